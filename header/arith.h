@@ -1,0 +1,7 @@
+// Construction functions of the component library (arith).
+#ifndef TOVRIN_ARITH_H
+#define TOVRIN_ARITH_H
+
+#include "signal.h"
+
+#endif

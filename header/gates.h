@@ -1,0 +1,7 @@
+// Construction functions of the component library (gates).
+#ifndef TOVRIN_GATES_H
+#define TOVRIN_GATES_H
+
+#include "signal.h"
+
+#endif

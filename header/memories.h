@@ -1,0 +1,7 @@
+// Construction functions of the component library (memories).
+#ifndef TOVRIN_MEMORIES_H
+#define TOVRIN_MEMORIES_H
+
+#include "signal.h"
+
+#endif

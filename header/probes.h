@@ -1,0 +1,7 @@
+// Construction functions of the component library (probes).
+#ifndef TOVRIN_PROBES_H
+#define TOVRIN_PROBES_H
+
+#include "signal.h"
+
+#endif

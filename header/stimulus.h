@@ -1,0 +1,7 @@
+// Construction functions of the component library (stimulus).
+#ifndef TOVRIN_STIMULUS_H
+#define TOVRIN_STIMULUS_H
+
+#include "signal.h"
+
+#endif

@@ -1,0 +1,7 @@
+// Construction functions of the component library (storage).
+#ifndef TOVRIN_STORAGE_H
+#define TOVRIN_STORAGE_H
+
+#include "signal.h"
+
+#endif

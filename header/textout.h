@@ -1,0 +1,7 @@
+// Construction functions of the component library (textout).
+#ifndef TOVRIN_TEXTOUT_H
+#define TOVRIN_TEXTOUT_H
+
+#include "signal.h"
+
+#endif

@@ -1,0 +1,38 @@
+// The display's interface to the kernel and the components.
+// Owns: the display state phaseFive (created at the display's start, destroyed
+// first at the end of the run), the pane operations that components draw
+// their values with, and the display points the run loop passes through.
+// The kernel and components know only these calls; every drawing call does
+// nothing while no display is open.
+#ifndef TOVRIN_DISPLAY_H
+#define TOVRIN_DISPLAY_H
+
+#include "signal.h"
+
+class PhaseFive;
+extern PhaseFive* phaseFive;
+
+// Driver steps.
+void displayStart();  // creates phaseFive, opens the window, applies -z
+void displayEnd();    // destroys phaseFive and closes the window
+
+// Display points of the run loop, in the order the loop passes them.
+void displayStartupDrawing();
+void displayPausePoll();
+void displayStatusLine();
+void displayPaneDrawing(int cind);
+void displayValueBoxes();
+void displayPoll();
+void displayWaitPoll();  // returns after the window has no pending event
+
+// Pane operations for the components' pane hooks.
+void drawPane(int x, int y, int w, int h, SignalValue sv, bool is_probe, float shrinkFactor);
+void drawPane_byte_h(int x, int y, int w, int h, SignalValue* sv, bool is_probe,
+                     float shrinkFactor);
+void drawPane_byte(int x, int y, int w, int h, SignalValue* sv, bool is_probe,
+                   float shrinkFactor);
+
+// True when a component is drawn at the present display level.
+bool componentVisible(int cind);
+
+#endif

@@ -1,0 +1,307 @@
+// The simulation kernel's phases and their globals.
+// Owns: the registration lists (PhaseOne, written while the circuit is
+// built), the flat netlist (PhaseTwo, written by the flattening, then read
+// by everyone; components keep their run-time state in it), the run-time
+// wire state and activation lists (PhaseThree) and the event engine
+// (PhaseFour: time, the event queue, transitions and the run loop).
+// Knows nothing of the window: the run loop calls the display only through
+// the display points declared in display/display.h.
+#ifndef TOVRIN_KERNEL_H
+#define TOVRIN_KERNEL_H
+
+#include <cstdint>
+
+#include "signal.h"
+
+typedef void (*ComponentHook)(int);
+typedef uint64_t SimTime;
+
+// ---- Registration lists (phase one) --------------------------------------
+
+struct SignalNode {
+    SignalNode* ptr;
+    int signalSerialNumber;
+    char* name;
+    int constSignal;
+    SignalValue value;
+};
+
+struct SignalList {
+    int numberOfSignals = 0;
+    SignalNode* start = nullptr;
+    SignalNode* end = nullptr;
+    void add(int number, SignalValue sv, const char* name, int constSpec);
+    ~SignalList();
+};
+
+struct SwitchNode {
+    SwitchNode* ptr;
+    int componentNumber;
+    int signalSerialNumber;
+    signed char keyChar;
+};
+
+struct SwitchList {
+    int numberOfSwitches = 0;
+    SwitchNode* start = nullptr;
+    SwitchNode* end = nullptr;
+    // Binds keyChar to the component that registers next.
+    void add(int serialNumber, char keyChar);
+    ~SwitchList();
+};
+
+struct ComponentNode {
+    ComponentNode* ptr = nullptr;
+    int componentIndex = 0;
+    ComponentHook logicEvaluate = nullptr;
+    const int* iconArray = nullptr;
+    ComponentHook drawDynamic = nullptr;
+    ComponentHook xEventTriggered = nullptr;
+    int outputOverloadable = 0;
+    int selfActivating = 0;
+    int graphicLevel = 1;
+    char* graphicPosition = nullptr;
+    char* decal = nullptr;
+    int numberOfDataInputs = 0;
+    int* dataInputs = nullptr;
+    int numberOfControlInputs = 0;
+    int* controlInputs = nullptr;
+    int numberOfOutputs = 0;
+    int* outputs = nullptr;
+    int numberOfIntegerParameters = 0;
+    int* integerParameters = nullptr;
+    int numberOfByteParameters = 0;
+    unsigned char* byteParameters = nullptr;
+    int numberOfInternal32BitVariables = 0;
+    int numberOfInternal16BitVariables = 0;
+    int numberOfInternal8BitVariables = 0;
+    ~ComponentNode();
+};
+
+struct ComponentList {
+    int numberOfComponents = 0;
+    ComponentNode* start = nullptr;
+    ComponentNode* end = nullptr;
+    void add(ComponentNode* newComponent);
+    ~ComponentList();
+};
+
+class PhaseOne {
+public:
+    SignalList signalList;
+    SwitchList switchList;
+    ComponentList componentList;
+    int fatalDiagnosticCount = 0;
+    PhaseOne() {}
+    // Ends phase one: stops with status 1 after counted construction
+    // errors, otherwise reports the numbers of components and signals.
+    ~PhaseOne();
+};
+
+extern PhaseOne* phaseOne;
+extern int visibleFlag;
+
+// Registers one component; everything but the icon and hooks is copied.
+void addStandardComponent(ComponentHook evaluate, const int* iconArray,
+                          ComponentHook drawDynamic, ComponentHook xEventTriggered,
+                          int outputOverloadable, int selfActivating,
+                          const char* decal, const SD& sd,
+                          const Signal& dataIn, const Signal& controlIn, const Signal& out,
+                          int numberOfIntegerParameters, const int* integerParameters,
+                          int numberOfByteParameters, const unsigned char* byteParameters,
+                          int numberOfInternal32BitVariables,
+                          int numberOfInternal16BitVariables,
+                          int numberOfInternal8BitVariables);
+void addStandardComponent(ComponentHook evaluate, const int* iconArray,
+                          const char* decal, const SD& sd,
+                          const Signal& dataIn, const Signal& controlIn, const Signal& out);
+
+// ---- Flat netlist (phase two) ---------------------------------------------
+
+struct ScreenTile {
+    int x = 0, y = 0, w = 0, h = 0;
+    int numberOfPanes = 0;
+    ScreenTile* panes = nullptr;
+};
+
+class PhaseTwo {
+public:
+    int numberOfSignals = 0;
+    int numberOfComponents = 0;
+    int numberOfSwitches = 0;
+    int maxGraphicDisplayLevel = 1;
+
+    // Per component.
+    ComponentHook* logicEvaluate = nullptr;
+    ComponentHook* drawDynamic = nullptr;
+    ComponentHook* xEventTriggered = nullptr;
+    const int** iconArrays = nullptr;
+    int* state = nullptr;
+    ScreenTile* tile = nullptr;
+    int* outputOverloadable = nullptr;
+    int* selfActivating = nullptr;
+    int* graphicLevel = nullptr;
+    char** rcpos = nullptr;
+    char** decal = nullptr;
+    int* numberOfDataInputs = nullptr;
+    int** dataInputs = nullptr;
+    int* numberOfControlInputs = nullptr;
+    int** controlInputs = nullptr;
+    int* numberOfOutputs = nullptr;
+    int** outputs = nullptr;
+    int* numberOfIntegerParameters = nullptr;
+    int** integerParameters = nullptr;
+    int* numberOfByteParameters = nullptr;
+    unsigned char** byteParameters = nullptr;
+    int* numberOfInternal32BitVariables = nullptr;
+    uint32_t** internal32BitVariables = nullptr;
+    int* numberOfInternal16BitVariables = nullptr;
+    uint16_t** internal16BitVariables = nullptr;
+    int* numberOfInternal8BitVariables = nullptr;
+    uint8_t** internal8BitVariables = nullptr;
+
+    // Per key: keyChar, componentNumber, signalSerialNumber.
+    int (*activationsFromWindow)[3] = nullptr;
+
+    // Per wire.
+    SignalValue* signalInitializations = nullptr;
+    char** signalNames = nullptr;
+    int* constSignals = nullptr;
+
+    PhaseTwo() {}
+    // Copies the registration lists into the arrays above.
+    void listsToArrays();
+    ~PhaseTwo() {}
+};
+
+extern PhaseTwo* phaseTwo;
+
+// ---- Run-time wire state and activation lists (phase three) ---------------
+
+class PhaseThree {
+public:
+    SignalValue* currentSignals = nullptr;
+    int* lengthOfActivationList = nullptr;
+    int** activationList = nullptr;
+    // Activation marks, one bit per component, so the evaluation pass
+    // scans a word at a time and still visits components in ascending order.
+    uint64_t* componentsActivated = nullptr;
+    int activationWords = 0;
+    SignalValue* scheduledSignals = nullptr;
+    SimTime* scheduledTimes = nullptr;
+    SimTime* whenScheduled = nullptr;
+
+    // Allocates every array; wires start as the run initialisation sets
+    // them, so a drawing before the run reads defined values.
+    PhaseThree();
+    void checkConnectivity();
+    void formActivationLists();
+    ~PhaseThree() {}
+
+    bool isActivated(int c) const { return (componentsActivated[c >> 6] >> (c & 63)) & 1; }
+    void activate(int c) { componentsActivated[c >> 6] |= uint64_t(1) << (c & 63); }
+};
+
+extern PhaseThree* phaseThree;
+
+// ---- Event queue and engine (phase four) ----------------------------------
+
+enum EventType { signalChange = 0 };
+
+class Event {
+public:
+    Event* lptr;
+    Event* rptr;
+    SimTime time;
+    int eventType;
+    int signalSerialNumber;
+    SignalValue sigValue;
+
+    Event() {}
+    Event(SimTime x, EventType et, int sn, SignalValue val)
+        : lptr(nullptr), rptr(nullptr), time(x), eventType(et), signalSerialNumber(sn),
+          sigValue(val) {}
+    Event* getLeft() const { return lptr; }
+    Event* getRight() const { return rptr; }
+    void putLeft(Event* e) { lptr = e; }
+    void putRight(Event* e) { rptr = e; }
+    SimTime getValue() const { return time; }
+    void printEvent() const;
+};
+
+// Skew heap of events. Its exact tree shape fixes the order in which
+// events of equal time leave it, which the run can observe.
+class SkewHeap {
+public:
+    Event* root = nullptr;
+    int length = 0;
+
+    SkewHeap() {}
+    ~SkewHeap();
+    void add(Event qe);
+    Event min() const { return *root; }
+    void removeMin();
+    int isEmpty() const { return root == nullptr; }
+    int getLength() const { return length; }
+    static Event* merge(Event* h1, Event* h2);
+    void print() const;
+    void traverse(Event* p) const;
+
+private:
+    Event* freeList = nullptr;
+    Event* allocNode();
+};
+
+class PhaseFour {
+public:
+    SimTime time = 0;
+    SkewHeap skewHeap;
+
+    PhaseFour() {}
+    ~PhaseFour() {}
+
+    void signalTransition(int signalSerialNumber, SignalValue newSignalValue, int quickTime,
+                          int lazyTime);
+    void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
+    void tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
+                             int quickTime, int lazyTime);
+    void recordEventQueueInput(Event ev);
+
+    void runInitialize();
+    void run();
+
+    // The pieces of run(), exposed so that a test harness can drive the
+    // loop one iteration at a time. runStartup is start-up steps 1 to 4;
+    // runIteration is one pass of the loop body and returns false when
+    // the loop must end (done set or stop time passed).
+    void runStartup();
+    bool runIteration();
+    // True when the queue is empty and no component is activated.
+    bool settled() const;
+
+private:
+    int checkEventCountDown = 1;
+    void callKeyHooks();
+};
+
+extern PhaseFour* phaseFour;
+
+// ---- Run-time signal support ----------------------------------------------
+
+SignalValue complement(SignalValue sv);
+void packSignals(int numberOfSignals, int* inputs, unsigned int* packed32BitFileWordStart);
+void unpackSignals(int numberOfSignals, unsigned int* packed32BitFileWordStart,
+                   SignalValue* sigVals);
+int integerFromSignals(int numberOfBits, int* inputs);
+
+void msWait();
+
+// ---- Driver ----------------------------------------------------------------
+
+void Sim(int argc, char** argv, void (*build)());
+
+// Test support: tears down every phase and the option state and makes
+// fresh registration lists holding only Zero and One, as at program start.
+void kernelResetForTest();
+
+#endif
