@@ -1,0 +1,145 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "display/display.h"
+
+void buildCircuit(void (*build)()) {
+    kernelResetForTest();
+    resetOptions();
+    useXDisplay = 0;
+    build();
+    phaseTwo = new PhaseTwo();
+    phaseTwo->listsToArrays();
+    delete phaseOne;
+    phaseOne = nullptr;
+    phaseThree = new PhaseThree();
+    phaseThree->checkConnectivity();
+    phaseThree->formActivationLists();
+    phaseFour = new PhaseFour();
+    displayStart();
+    phaseFour->runStartup();
+}
+
+bool settle(uint64_t maxIterations) {
+    for (uint64_t i = 0; i < maxIterations; i++) {
+        if (done) return false;
+        if (phaseFour->settled()) return true;
+        if (!phaseFour->runIteration()) return false;
+    }
+    return false;
+}
+
+void runUntil(SimTime t) {
+    while (!done) {
+        if (phaseFour->settled()) return;
+        if (!phaseFour->skewHeap.isEmpty() && phaseFour->skewHeap.min().time > t &&
+            phaseFour->time <= t) {
+            // Evaluate what is activated at the present time, but do not advance.
+            bool anyActive = false;
+            for (int w = 0; w < phaseThree->activationWords; w++)
+                if (phaseThree->componentsActivated[w]) anyActive = true;
+            if (!anyActive) return;
+        }
+        if (phaseFour->time > t) return;
+        if (!phaseFour->runIteration()) return;
+    }
+}
+
+SimTime now() { return phaseFour->time; }
+
+SignalValue wireValue(int serial) { return phaseThree->currentSignals[serial]; }
+
+int wireInt(const int* serials, int n) {
+    int v = 0;
+    for (int i = 0; i < n; i++) {
+        SignalValue s = phaseThree->currentSignals[serials[i]];
+        if (s == ONE) v |= 1 << i;
+        else if (s != ZERO) return -1;
+    }
+    return v;
+}
+
+void pressKey(char keyChar) {
+    for (int j = 0; j < phaseTwo->numberOfSwitches; j++) {
+        if (phaseTwo->activationsFromWindow[j][0] == (signed char)keyChar) {
+            int c = phaseTwo->activationsFromWindow[j][1];
+            if (phaseTwo->xEventTriggered[c]) phaseTwo->xEventTriggered[c](c);
+        }
+    }
+}
+
+static std::string captureFd(int fd, const std::function<void()>& f) {
+    fflush(nullptr);
+    char path[] = "/tmp/tovrin_capXXXXXX";
+    int tmp = mkstemp(path);
+    int saved = dup(fd);
+    dup2(tmp, fd);
+    f();
+    fflush(nullptr);
+    dup2(saved, fd);
+    close(saved);
+    close(tmp);
+    std::string s = readFile(path);
+    unlink(path);
+    return s;
+}
+
+std::string captureStderr(const std::function<void()>& f) { return captureFd(2, f); }
+std::string captureStdout(const std::function<void()>& f) { return captureFd(1, f); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int runCommand(const std::string& cmd, std::string* out, std::string* err, int timeoutSeconds) {
+    char outPath[] = "/tmp/tovrin_outXXXXXX";
+    char errPath[] = "/tmp/tovrin_errXXXXXX";
+    int fo = mkstemp(outPath);
+    int fe = mkstemp(errPath);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fo, 1);
+        dup2(fe, 2);
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    close(fo);
+    close(fe);
+    int status = 0;
+    int waited = 0;
+    int result = -1;
+    while (true) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (waited >= timeoutSeconds * 100) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result = -1;
+            break;
+        }
+        usleep(10000);
+        waited++;
+    }
+    if (out) *out = readFile(outPath);
+    if (err) *err = readFile(errPath);
+    unlink(outPath);
+    unlink(errPath);
+    return result;
+}

@@ -1,0 +1,48 @@
+// Test harness: builds a test's own circuit in-process, headless, and steps
+// the run loop until the circuit settles; also runs the real executables.
+#ifndef TOVRIN_HARNESS_H
+#define TOVRIN_HARNESS_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kernel/kernel.h"
+#include "kernel/options.h"
+#include "signal.h"
+
+// Fresh kernel and options (-X), build(), flattening (which prints the two
+// counts or stops after counted errors), connectivity and activation lists,
+// event engine, display state, then the run's start-up (key hooks called).
+// The circuit is then at time 0 with every component activated.
+void buildCircuit(void (*build)());
+
+// Runs loop iterations until the queue is empty and nothing is activated.
+// Returns false if the loop ended (done, stop time) or maxIterations passed.
+bool settle(uint64_t maxIterations = 10000000);
+
+// Runs loop iterations while the simulation time is at most t (and the
+// loop has not ended); stops before applying events later than t.
+void runUntil(SimTime t);
+
+SimTime now();
+SignalValue wireValue(int serial);
+// Value of bit `bit` of a signal whose serial numbers were saved.
+int wireInt(const int* serials, int n);  // -1 when a wire is not ZERO/ONE
+
+// Presses the key bound to keyChar exactly as the display does: calls the
+// key hook of the component bound to it.
+void pressKey(char keyChar);
+
+// Captures what f writes to the error stream (fd 2) or standard output.
+std::string captureStderr(const std::function<void()>& f);
+std::string captureStdout(const std::function<void()>& f);
+
+// Runs a shell command line, capturing its streams; returns the exit
+// status (128+signal when killed, -1 on timeout).
+int runCommand(const std::string& cmd, std::string* out, std::string* err, int timeoutSeconds = 60);
+
+// Reads a file into a string (golden files).
+std::string readFile(const std::string& path);
+
+#endif
