@@ -3,77 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "blocks.h"
-#include "harness.h"
-#include "kernel/limits.h"
+#include "blocks_fixture.h"
 
 namespace {
-
-// Serial numbers of one port, saved while the fixture is built.
-struct Port {
-    int n = 0;
-    int w[16] = {};
-    void save(const Signal& s) {
-        n = s.length;
-        for (int i = 0; i < n; i++) w[i] = s.serialNumber[i];
-    }
-};
-
-void drive(const Port& p, unsigned v) {
-    for (int i = 0; i < p.n; i++)
-        phaseFour->signalTransition(p.w[i], (v >> i) & 1 ? ONE : ZERO, smallQuickTime,
-                                    smallLazyTime);
-}
-
-void driveBit(const Port& p, int bit, SignalValue v) {
-    phaseFour->signalTransition(p.w[bit], v, smallQuickTime, smallLazyTime);
-}
-
-// Drives a port from a text written most significant bit first:
-// 0, 1, X (XXX), Z (HIZ), U (UNINITIALIZED).
-void driveText(const Port& p, const char* bits) {
-    for (int i = 0; i < p.n; i++) {
-        SignalValue v = ZERO;
-        switch (bits[p.n - 1 - i]) {
-            case '1': v = ONE; break;
-            case 'X': v = XXX; break;
-            case 'Z': v = HIZ; break;
-            case 'U': v = UNINITIALIZED; break;
-        }
-        driveBit(p, i, v);
-    }
-}
-
-// Runs the circuit until it settles and lists every change of one wire as
-// (time, new value), relative to the time t0.
-typedef std::vector<std::pair<SimTime, SignalValue>> Trace;
-Trace traceUntilSettled(int wire, SimTime t0) {
-    Trace changes;
-    SignalValue last = wireValue(wire);
-    while (!phaseFour->settled() && phaseFour->runIteration())
-        if (wireValue(wire) != last) {
-            last = wireValue(wire);
-            changes.push_back({now() - t0, last});
-        }
-    return changes;
-}
-
-// Builds the fixture without the connectivity warnings of its open ports.
-void build(void (*fixture)()) {
-    captureStderr([&] { buildCircuit(fixture); });
-}
-
-int value(const Port& p) { return wireInt(p.w, p.n); }
-SignalValue bit(const Port& p, int i = 0) { return wireValue(p.w[i]); }
 
 // ---- Instruction decoder ---------------------------------------------------
 
 Port decIR, decOut[9];
-const char* const decNames[9] = {"alu", "ld", "st", "branch", "sethi",
-                                 "setlo", "hilo", "psr", "immediate"};
 
 void buildDecoder() {
     Signal ir(16, "IR");
