@@ -9,7 +9,7 @@
 #ifndef TOVRIN_GATES_H
 #define TOVRIN_GATES_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 //        +-----+
 //   in --| Tsb |-- out     in, control, out: one wire each.

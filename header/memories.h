@@ -2,6 +2,6 @@
 #ifndef TOVRIN_MEMORIES_H
 #define TOVRIN_MEMORIES_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 #endif

@@ -2,6 +2,6 @@
 #ifndef TOVRIN_PROBES_H
 #define TOVRIN_PROBES_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 #endif

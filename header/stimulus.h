@@ -2,6 +2,6 @@
 #ifndef TOVRIN_STIMULUS_H
 #define TOVRIN_STIMULUS_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 #endif

@@ -2,6 +2,6 @@
 #ifndef TOVRIN_TEXTOUT_H
 #define TOVRIN_TEXTOUT_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 #endif
