@@ -7,7 +7,7 @@
 #ifndef TOVRIN_STROBE_H
 #define TOVRIN_STROBE_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 // States of the cycle; a run initialisation puts the caller's state at 0.
 enum StrobeState {
