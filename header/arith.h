@@ -2,6 +2,6 @@
 #ifndef TOVRIN_ARITH_H
 #define TOVRIN_ARITH_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 #endif

@@ -2,6 +2,6 @@
 #ifndef TOVRIN_GATES_H
 #define TOVRIN_GATES_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 #endif

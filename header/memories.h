@@ -7,7 +7,7 @@
 #ifndef TOVRIN_MEMORIES_H
 #define TOVRIN_MEMORIES_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 //   in -->+-----+--> out     address in (bit 0 lowest), words = 2^width(in);
 //         | Rom |            word a is bytes a*B .. a*B+B-1 of contents,

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 //   in -->( Probe )   one part per bit, highest bit first, stacked in sd's
 //                     cell; with numberOfPartitions > 0 an empty cell goes

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 //        +--------+
 //        | Switch |--> out   one part per bit, highest bit first

@@ -2,6 +2,6 @@
 #ifndef TOVRIN_STORAGE_H
 #define TOVRIN_STORAGE_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 #endif

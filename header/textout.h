@@ -5,7 +5,7 @@
 #ifndef TOVRIN_TEXTOUT_H
 #define TOVRIN_TEXTOUT_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 //   in -->+--------+   in, bit 0 up: character code (8 wires), strobe, enable;
 //         | Stderr |   written (enable, strobe, code)

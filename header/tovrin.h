@@ -3,7 +3,7 @@
 #ifndef TOVRIN_H
 #define TOVRIN_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 #include "gates.h"
 #include "storage.h"
 #include "arith.h"

@@ -7,7 +7,7 @@
 #ifndef TOVRIN_DISPLAY_H
 #define TOVRIN_DISPLAY_H
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 class PhaseFive;
 extern PhaseFive* phaseFive;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "signal.h"
+#include "tovrin_signal.h"
 
 typedef void (*ComponentHook)(int);
 typedef uint64_t SimTime;

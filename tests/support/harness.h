@@ -9,7 +9,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/options.h"
-#include "signal.h"
+#include "tovrin_signal.h"
 
 // Fresh kernel and options (-X), build(), flattening (which prints the two
 // counts or stops after counted errors), connectivity and activation lists,

@@ -3,8 +3,8 @@
 // signals Zero and One. Written while the circuit is built; wires, once
 // declared, live to the end of the program. Knows nothing of components,
 // the event engine or the window.
-#ifndef TOVRIN_SIGNAL_H
-#define TOVRIN_SIGNAL_H
+#ifndef TOVRIN_TOVRIN_SIGNAL_H
+#define TOVRIN_TOVRIN_SIGNAL_H
 
 // The numeric order is relied on: AND is the minimum and OR the maximum of
 // two values, so UNINITIALIZED and HIZ pass through gates as they are.

@@ -1,0 +1,354 @@
+// The hot path: event queue, signal transitions and the run loop, in one
+// file so that whoever tunes it reads it top to bottom.
+#include <time.h>
+
+#include <iostream>
+#include <map>
+
+#include "display/display.h"
+#include "kernel/kernel.h"
+#include "kernel/limits.h"
+#include "kernel/options.h"
+
+PhaseFour* phaseFour = nullptr;
+
+// Bus ownership: wire -> tri-state driver that owns it. A wire with no entry
+// counts as owned by component 0. The map survives restarts.
+static std::map<int, int> m;
+
+void resetBusOwnershipForTest() { m.clear(); }
+
+// ============================================================================
+// EVENT QUEUE
+// ============================================================================
+
+// Nodes are taken from a free list refilled in blocks, so queueing an
+// event allocates nothing once the queue has reached its working size.
+static const int eventBlockSize = 4096;
+
+Event* SkewHeap::allocNode() {
+    if (!freeList) {
+        Event* block = new Event[eventBlockSize];
+        for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
+        block[eventBlockSize - 1].rptr = nullptr;
+        freeList = block;
+    }
+    Event* e = freeList;
+    freeList = e->rptr;
+    return e;
+}
+
+SkewHeap::~SkewHeap() {
+    // Nodes are discarded with the program; queued events are not released
+    // one by one.
+}
+
+// The merge written as a loop. It builds exactly the tree of the recursive
+// rule: merge(h1, h2) keeps h1 on top unless h2 is strictly earlier; the
+// root's left child becomes merge(its right child, h2) and its old left
+// child moves to the right; a root without a left child takes h2 there.
+Event* SkewHeap::merge(Event* h1, Event* h2) {
+    Event* result = nullptr;
+    Event** slot = &result;
+    while (true) {
+        if (!h1) {
+            *slot = h2;
+            break;
+        }
+        if (!h2) {
+            *slot = h1;
+            break;
+        }
+        if (h2->time < h1->time) {
+            Event* t = h1;
+            h1 = h2;
+            h2 = t;
+        }
+        *slot = h1;
+        Event* left = h1->lptr;
+        if (!left) {
+            h1->lptr = h2;
+            break;
+        }
+        Event* right = h1->rptr;
+        h1->rptr = left;
+        slot = &h1->lptr;
+        h1 = right;
+    }
+    return result;
+}
+
+void SkewHeap::add(Event qe) {
+    Event* node = allocNode();
+    *node = qe;
+    node->lptr = nullptr;
+    node->rptr = nullptr;
+    root = merge(root, node);
+    length++;
+}
+
+void SkewHeap::removeMin() {
+    Event* old = root;
+    root = merge(old->rptr, old->lptr);
+    old->rptr = freeList;
+    freeList = old;
+    length--;
+}
+
+void Event::printEvent() const {
+    std::cerr << " printEvent()--Time: " << time << " " << "EventType = " << eventType << " "
+              << "signalSerialNumber = " << signalSerialNumber << " " << "sigValue = ";
+    saySignalValue(sigValue);
+    std::cerr << std::endl;
+}
+
+void SkewHeap::traverse(Event* p) const {
+    if (!p) return;
+    p->printEvent();
+    std::cerr << " down-left";
+    traverse(p->lptr);
+    std::cerr << " up" << " down-right";
+    traverse(p->rptr);
+    std::cerr << " up";
+}
+
+void SkewHeap::print() const {
+    traverse(root);
+    std::cerr << std::endl;
+}
+
+// ============================================================================
+// TRANSITIONS
+// ============================================================================
+
+// What to queue for a change from the last scheduled value (row) to the
+// requested one (column): up to two events, each a value at the quick (Q)
+// or lazy (L) delay.
+namespace {
+enum Delay { None, Q, L };
+struct Step {
+    Delay d1;
+    SignalValue v1;
+    Delay d2;
+    SignalValue v2;
+};
+#define NOTHING {None, ZERO, None, ZERO}
+#define AT(d, v) {d, v, None, ZERO}
+#define XTHEN(v) {Q, XXX, L, v}
+const Step transitionTable[5][5] = {
+    //            ZERO           UNINITIALIZED      XXX            HIZ            ONE
+    /* ZERO */  {NOTHING,        AT(L, HIZ),        AT(Q, XXX),    AT(L, HIZ),    XTHEN(ONE)},
+    /* UNIN */  {XTHEN(ZERO),    NOTHING,           AT(Q, XXX),    AT(L, HIZ),    XTHEN(ONE)},
+    /* XXX  */  {AT(L, ZERO),    AT(L, HIZ),        NOTHING,       AT(L, HIZ),    AT(L, ONE)},
+    /* HIZ  */  {XTHEN(ZERO),    AT(Q, XXX),        AT(Q, XXX),    NOTHING,       XTHEN(ONE)},
+    /* ONE  */  {XTHEN(ZERO),    AT(L, UNINITIALIZED), AT(L, XXX), AT(L, HIZ),    NOTHING},
+};
+#undef NOTHING
+#undef AT
+#undef XTHEN
+}  // namespace
+
+void PhaseFour::recordEventQueueInput(Event ev) {
+    int s = ev.signalSerialNumber;
+    SimTime last = phaseThree->scheduledTimes[s];
+    if (ev.time < last) {
+        if (ev.sigValue != UNINITIALIZED && ev.sigValue != XXX) {
+            std::cerr << "TIME WARP" << "  sigNr = " << s << " sigName = "
+                      << phaseTwo->signalNames[s] << "\n already sked to become ";
+            saySignalValue(phaseThree->scheduledSignals[s]);
+            std::cerr << " at time = " << last << ", which was queued at time = "
+                      << phaseThree->whenScheduled[s] << std::endl;
+            std::cerr << "  Now scheduling to become ";
+            saySignalValue(ev.sigValue);
+            std::cerr << " at time = " << ev.time << ".  Now Queueing-time = " << time
+                      << std::endl;
+        }
+        ev.time = last + 1;
+    }
+    phaseThree->scheduledSignals[s] = ev.sigValue;
+    phaseThree->scheduledTimes[s] = ev.time;
+    phaseThree->whenScheduled[s] = time;
+    skewHeap.add(ev);
+}
+
+void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalValue,
+                                 int quickTime, int lazyTime) {
+    SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
+    if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
+    const Step& st = transitionTable[old][newSignalValue];
+    if (st.d1 != None)
+        recordEventQueueInput(Event(time + (st.d1 == Q ? quickTime : lazyTime), signalChange,
+                                    signalSerialNumber, st.v1));
+    if (st.d2 != None)
+        recordEventQueueInput(Event(time + (st.d2 == Q ? quickTime : lazyTime), signalChange,
+                                    signalSerialNumber, st.v2));
+}
+
+void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSignalValue,
+                                    int deltaTime) {
+    signalTransition(signalSerialNumber, newSignalValue, deltaTime + defaultQuickTimeDelta,
+                     deltaTime + defaultLazyTimeDelta);
+}
+
+void PhaseFour::tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
+                                    int quickTime, int lazyTime) {
+    SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
+    switch (old) {
+        case UNINITIALIZED:
+        case XXX:
+            signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
+            break;
+        case HIZ:
+            m[signalSerialNumber] = cind;
+            signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
+            break;
+        case ZERO:
+        case ONE:
+            if (m[signalSerialNumber] == cind) {
+                signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
+            } else if (newSignalValue == ZERO || newSignalValue == ONE) {
+                std::cout << "Another Tsb at " << phaseTwo->rcpos[cind]
+                          << (newSignalValue == ZERO ? " is trying to drive it to ZERO"
+                                                     : " is trying to drive it to ONE")
+                          << ", this is not allowed" << std::endl;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ============================================================================
+// RUN LOOP
+// ============================================================================
+
+void msWait() {
+    struct timespec ts = {0, 1000000};
+    nanosleep(&ts, nullptr);
+}
+
+void PhaseFour::runInitialize() {
+    while (!skewHeap.isEmpty()) skewHeap.removeMin();
+    time = 0;
+    int ns = phaseTwo->numberOfSignals;
+    for (int s = 0; s < ns; s++) {
+        SignalValue v = phaseTwo->constSignals[s] ? phaseTwo->signalInitializations[s]
+                                                  : UNINITIALIZED;
+        phaseThree->currentSignals[s] = v;
+        phaseThree->scheduledSignals[s] = v;
+        phaseThree->scheduledTimes[s] = 0;
+        phaseThree->whenScheduled[s] = 0;
+    }
+    int nc = phaseTwo->numberOfComponents;
+    for (int w = 0; w < phaseThree->activationWords; w++) phaseThree->componentsActivated[w] = 0;
+    for (int c = 0; c < nc; c++) {
+        phaseThree->activate(c);
+        phaseTwo->state[c] = 0;
+    }
+}
+
+void PhaseFour::callKeyHooks() {
+    for (int i = 0; i < phaseTwo->numberOfComponents; i++)
+        if (phaseTwo->xEventTriggered[i]) phaseTwo->xEventTriggered[i](i);
+}
+
+void PhaseFour::runStartup() {
+    displayStartupDrawing();
+    runInitialize();
+    callKeyHooks();
+    done = phaseTwo->numberOfComponents == 0 ? 1 : 0;
+    checkEventCountDown = 1;
+}
+
+bool PhaseFour::settled() const {
+    if (!skewHeap.isEmpty()) return false;
+    for (int w = 0; w < phaseThree->activationWords; w++)
+        if (phaseThree->componentsActivated[w]) return false;
+    return true;
+}
+
+bool PhaseFour::runIteration() {
+    // STOP TIME
+    if (stopTime != 0 && time > stopTime) return false;
+
+    // PAUSE
+    if (haltFlag) {
+        displayPausePoll();
+        return !done;
+    }
+
+    // RESTART
+    if (reStart) {
+        runInitialize();
+        callKeyHooks();
+        reStart = 0;
+    }
+
+    displayStatusLine();
+
+    // EVALUATE ACTIVATED
+    // Hooks never activate components, so the marks are fixed during the
+    // pass; scanning them a word at a time still visits ascending indices.
+    uint64_t* marks = phaseThree->componentsActivated;
+    int words = phaseThree->activationWords;
+    ComponentHook* evaluate = phaseTwo->logicEvaluate;
+    for (int w = 0; w < words; w++) {
+        uint64_t bits = marks[w];
+        while (bits) {
+            int i = (w << 6) + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            if (evaluate[i]) evaluate[i](i);
+            displayPaneDrawing(i);
+        }
+    }
+
+    displayValueBoxes();
+
+    for (int w = 0; w < words; w++) marks[w] = 0;
+
+    // ADVANCE TIME, APPLY EVENTS
+    if (!skewHeap.isEmpty()) {
+        time = skewHeap.root->time;
+        SignalValue* current = phaseThree->currentSignals;
+        while (!skewHeap.isEmpty() && skewHeap.root->time == time) {
+            const Event& thisEvent = *skewHeap.root;
+            int s = thisEvent.signalSerialNumber;
+            if (thisEvent.sigValue != current[s]) {
+                current[s] = thisEvent.sigValue;
+                const int* list = phaseThree->activationList[s];
+                for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {
+                    int c = list[k];
+                    marks[c >> 6] |= uint64_t(1) << (c & 63);
+                }
+            }
+            skewHeap.removeMin();
+        }
+    }
+
+    // POLL
+    if (checkEventCountDown <= 0) {
+        checkEventCountDown = 1;
+        displayPoll();
+    } else {
+        checkEventCountDown--;
+    }
+
+    // SLOW DOWN
+    if (stallLevel != 0) {
+        for (int stalls = 0; stalls < (1 << (stallLevel > maxStallLevel ? maxStallLevel
+                                                                         : stallLevel));
+             stalls++) {
+            msWait();
+            displayWaitPoll();
+            if (done || reStart) break;
+        }
+    }
+    return !done;
+}
+
+void PhaseFour::run() {
+    runStartup();
+    while (!done) {
+        if (!runIteration()) break;
+    }
+}
