@@ -502,3 +502,28 @@ TEST(GateMessages, ValidWidthsRegisterQuietly) {
 }
 
 }  // namespace
+
+// ---- Through the real entry point ----------------------------------------------
+
+namespace {
+
+TEST(GateMessagesBlackBox, SmallPartStopsAtOnceCountedPartsAfterTheBuild) {
+    std::string out, err;
+    int status = runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_small -X", &out,
+                            &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "ERROR -- Tsb (Tri-state-buffer) at ba length error:  control.length = 1"
+                   " in.length = 2 out.length = 1\n");
+
+    status = runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_counted -X", &out,
+                        &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err,
+              "I/O length error--Mux  at aa.ab dataIn.length = 32 controlIn.length = 2"
+              " out.length = 16\n"
+              "I/O lengths mismatch for Register  at aa.ac dataIn.length = 16 write.length = 2"
+              " enable.length = 1 out.length = 16\n"
+              "2 Fatal Diagnostic(s)--Can't Continue.\n");
+}
+
+}  // namespace
