@@ -518,3 +518,21 @@ TEST(StorageMessagesDeathTest, CountedErrorStopsTheDriverAfterTheBuild) {
 }
 
 }  // namespace
+
+// ---- Through the real entry point ----------------------------------------------
+
+namespace {
+
+TEST(CounterBlackBox, ClockedCountWrittenAtEachRisingClockUntilStop) {
+    // Clock: ONE settled at 24, then every 68 units, falling 29 units after
+    // each rise; the clear is released at 39. The first enabled rise (92)
+    // writes the cleared count, each later rise the count of the fall before
+    // it; the eighth fall makes bit 3 ONE and the Stop ends the run.
+    std::string out, err;
+    int status = runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_counter -X", &out,
+                            &err, 20);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "There are 5 components.\nThere are 8 signals.\n0\n1\n2\n3\n4\n5\n6\n7\n");
+}
+
+}  // namespace
