@@ -161,7 +161,8 @@ TEST(MuxPart, EightWayOfSixteenBitWords) {
         for (int b = 0; b < 16; b++)
             phaseThree->currentSignals[groups[1][16 * k + b]] =
                 ((0x1111 * k + 3) >> b) & 1 ? ONE : ZERO;
-    for (int b = 0; b < 3; b++) phaseThree->currentSignals[groups[0][b]] = (5 >> b) & 1 ? ONE : ZERO;
+    for (int b = 0; b < 3; b++)
+        phaseThree->currentSignals[groups[0][b]] = (5 >> b) & 1 ? ONE : ZERO;
     ASSERT_TRUE(settle());
     EXPECT_EQ(wireInt(outs.data(), 16), 0x1111 * 5 + 3);
 }

@@ -104,40 +104,42 @@ struct Family {
     SignalValue baseA, baseB;  // inputs whose output is definite
 };
 
+// Placements with a = data input 0 (inTrue, in) and b = data input 1
+// (inComplement, control); a concatenation puts its right operand lowest.
+#define PLACE(fn, body) \
+    void fn(const SD& sd, const Signal& a, const Signal& b, const Signal& o) { body; }
+PLACE(and2, And(sd, b, a, o))
+PLACE(andVector, And(sd, (b, a), o))
+PLACE(or2, Or(sd, b, a, o))
+PLACE(orVector, Or(sd, (b, a), o))
+PLACE(nand2, Nand(sd, (b, a), o))
+PLACE(nor2, Nor(sd, (b, a), o))
+PLACE(xor2, Xor(sd, (b, a), o))
+PLACE(xnor2, Xnor(sd, (b, a), o))
+PLACE(iand2, Iand(sd, a, b, o))
+PLACE(inand2, Inand(sd, a, b, o))
+PLACE(cior2, CiOr(sd, a, b, o))
+PLACE(cinor2, CiNor(sd, a, b, o))
+PLACE(compare2, MultiLevelCompare(sd, (b, a), o))
+PLACE(tsb2, Tsb(sd, a, b, o))
+#undef PLACE
+
 const Family families[] = {
-    {"And", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { And(sd, b, a, o); },
-     &andTable, Z, Z},
-    {"And (vector)",
-     [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { And(sd, (b, a), o); },
-     &andTable, Z, Z},
-    {"Or", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Or(sd, b, a, o); },
-     &orTable, Z, Z},
-    {"Or (vector)",
-     [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Or(sd, (b, a), o); },
-     &orTable, Z, Z},
-    {"Nand", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Nand(sd, (b, a), o); },
-     &nandTable, Z, Z},
-    {"Nor", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Nor(sd, (b, a), o); },
-     &norTable, Z, Z},
-    {"Xor", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Xor(sd, (b, a), o); },
-     &xorTable, Z, Z},
-    {"Xnor", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Xnor(sd, (b, a), o); },
-     &xnorTable, Z, Z},
-    {"Iand", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Iand(sd, a, b, o); },
-     &iandTable, Z, Z},
-    {"Inand", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Inand(sd, a, b, o); },
-     &inandTable, Z, Z},
-    {"CiOr", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { CiOr(sd, a, b, o); },
-     &ciorTable, Z, Z},
-    {"CiNor", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { CiNor(sd, a, b, o); },
-     &cinorTable, Z, Z},
-    {"MultiLevelCompare",
-     [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) {
-         MultiLevelCompare(sd, (b, a), o);
-     },
-     &compareTable, Z, Z},
-    {"Tsb", [](const SD& sd, const Signal& a, const Signal& b, const Signal& o) { Tsb(sd, a, b, o); },
-     &tsbTable, Z, O},
+    // family              placement  table          base inputs
+    {"And", and2, &andTable, Z, Z},
+    {"And (vector)", andVector, &andTable, Z, Z},
+    {"Or", or2, &orTable, Z, Z},
+    {"Or (vector)", orVector, &orTable, Z, Z},
+    {"Nand", nand2, &nandTable, Z, Z},
+    {"Nor", nor2, &norTable, Z, Z},
+    {"Xor", xor2, &xorTable, Z, Z},
+    {"Xnor", xnor2, &xnorTable, Z, Z},
+    {"Iand", iand2, &iandTable, Z, Z},
+    {"Inand", inand2, &inandTable, Z, Z},
+    {"CiOr", cior2, &ciorTable, Z, Z},
+    {"CiNor", cinor2, &cinorTable, Z, Z},
+    {"MultiLevelCompare", compare2, &compareTable, Z, Z},
+    {"Tsb", tsb2, &tsbTable, Z, O},
 };
 
 PlaceTwo placeTwo;
