@@ -44,8 +44,11 @@ void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signa
     Signal Ram1Out(8, "Ram1Out");
     Signal enTriRAM(1, "enTriRAM");
 
-    // The program: word i is byte 2i (high) and byte 2i+1 (low). The ROM keeps
-    // its own copy, so the array need only live during this call.
+    // The program: word i is byte 2i (high) and byte 2i+1 (low). Words 0-6
+    // setlo r1..r7 with 0C C0 30 01 02 03 04, words 11-15 add r1 = r2 + r3 and
+    // r4..r7 += r1, word 32 a never-taken branch (FFFE), every other word the
+    // no-operation. The ROM keeps its own copy, so the array need only live
+    // during this call.
     unsigned char romContents[128];
     memset(romContents, 0, sizeof romContents);
     static const unsigned char head[14] = {0x0A, 0x0C, 0x12, 0xC0, 0x1A, 0x30, 0x22,
