@@ -18,6 +18,11 @@ static std::map<int, int> m;
 
 void resetBusOwnershipForTest() { m.clear(); }
 
+#ifdef TOVRIN_COUNT_TRANSITIONS
+// Benchmark builds only: wire changes applied by the run loop.
+uint64_t tovrinTransitionCount = 0;
+#endif
+
 // ============================================================================
 // EVENT QUEUE
 // ============================================================================
@@ -315,6 +320,9 @@ bool PhaseFour::runIteration() {
             int s = thisEvent.signalSerialNumber;
             if (thisEvent.sigValue != current[s]) {
                 current[s] = thisEvent.sigValue;
+#ifdef TOVRIN_COUNT_TRANSITIONS
+                tovrinTransitionCount++;
+#endif
                 const int* list = phaseThree->activationList[s];
                 for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {
                     int c = list[k];
