@@ -438,3 +438,12 @@ TEST(Rom, ConstructionErrors) {
     expectCounted(romHugeAddress, "I/O length error--Rom  at ro in.length = 32 words = 1 "
                                   "out.length = 8 bitsPerWord = 8 allocatedBytesPerWord = 1\n");
 }
+
+// Black-box: ROM words copied into a RAM at each rise of one clock and read
+// back through IntOut at the rises of a later clock, under -X, until a stop.
+TEST(Ram, HeadlessRunThroughTheEntryPoint) {
+    std::string out, err;
+    EXPECT_EQ(runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_stim_ram -X", &out, &err, 30),
+              0);
+    EXPECT_EQ(err, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/stim_ram.stderr"));
+}

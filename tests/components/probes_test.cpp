@@ -269,3 +269,24 @@ TEST(Layout, ModuleAndSpace) {
     EXPECT_EQ(phaseTwo->numberOfDataInputs[3] + phaseTwo->numberOfOutputs[3], 0);
     EXPECT_EQ(phaseTwo->drawDynamic[3], nullptr);
 }
+
+// Black-box: the real entry point under -X. The stop part ends the run at
+// 159; with -T 100 the loop ends after the events of 116 are applied,
+// before anything is drawn at that time.
+TEST(Probe, HeadlessRunThroughTheEntryPoint) {
+    struct Row {
+        const char* options;
+        const char* golden;
+    } rows[] = {
+        {" -X", "stim_probes.stderr"},
+        {" -X -T 100", "stim_probes_T100.stderr"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.options);
+        std::string out, err;
+        EXPECT_EQ(runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_stim_probes" + r.options,
+                             &out, &err, 30),
+                  0);
+        EXPECT_EQ(err, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/" + r.golden));
+    }
+}

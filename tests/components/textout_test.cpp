@@ -249,3 +249,14 @@ TEST(TextOut, ConstructionErrors) {
     expectCounted(hexOutNarrowControl,
                   "I/O length error--HexOut() at hx control.length = 1 should be 2.\n");
 }
+
+// Black-box: the real entry point under -X writes the characters, decimal
+// and hexadecimal numbers of a ROM's words at each clock rise, and the
+// error lines of an IntOut on undriven wires; a stop part ends the run.
+TEST(TextOut, HeadlessRunThroughTheEntryPoint) {
+    std::string out, err;
+    EXPECT_EQ(runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_stim_textout -X", &out, &err,
+                         30),
+              0);
+    EXPECT_EQ(err, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/stim_textout.stderr"));
+}
