@@ -168,7 +168,7 @@ void multiPortRam(int cind) {
         if (address == -1) {
             refusedWrite(cind, "     Attempt to write with indeterminate write-port address.",
                          "     The component is probably enabled when it shouldn't be.");
-        } else if ((unsigned)address >= (unsigned)numberOfWords) {
+        } else if (address < 0 || address >= numberOfWords) {
             std::string what = "     Attempt to write at write-port address " +
                                std::to_string(address) + ", beyond the last word " +
                                std::to_string(numberOfWords - 1) + ".";
@@ -187,7 +187,7 @@ void multiPortRam(int cind) {
         bool stored = false;
         if (parameters[zeroIsZEROIx] == 1 && address == 0)
             fill = ZERO;
-        else if (address == -1 || (unsigned)address >= (unsigned)numberOfWords)
+        else if (address < 0 || address >= numberOfWords)
             fill = XXX;
         else
             stored = true;
