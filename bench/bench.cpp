@@ -33,6 +33,8 @@ static void fullAdder(const SD& sd, const Signal& a, const Signal& b, const Sign
     Or(sd, (g, p), co);
 }
 
+static int countWires[adderWidth], lastSumWires[adderWidth];
+
 static void adderChain() {
     SD sd("aa");
     Signal clk(1, "clk"), clear(1, "clear"), count(adderWidth, "count");
@@ -47,6 +49,10 @@ static void adderChain() {
         for (int i = 0; i < adderWidth; i++)
             fullAdder(sd, (*a)[i], count[i], carry[i], sum[i], carry[i + 1]);
         a.reset(new Signal(sum));
+    }
+    for (int i = 0; i < adderWidth; i++) {
+        countWires[i] = count.serialNumber[i];
+        lastSumWires[i] = a->serialNumber[i];
     }
 }
 
@@ -86,6 +92,11 @@ static int runAdders(long cycles) {
     phaseFour->run();
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     report("adders", s, tovrinTransitionCount, (double)cycles);
+    // The last adder holds (adders + 1) times the count, once settled.
+    int count = integerFromSignals(adderWidth, countWires);
+    int sum = integerFromSignals(adderWidth, lastSumWires);
+    printf("count=%d\nlast_sum=%d\nexpected_sum=%d\n", count, sum,
+           ((adderCount + 1) * count) & 0xffff);
     return 0;
 }
 

@@ -92,7 +92,7 @@ SignalValue dataMaximum(int cind) {
 }
 
 [[noreturn]] void stop() {
-    std::exit(exitConstructionError);
+    fatalExit(exitConstructionError);
 }
 
 // A gate needs a wire to drive.

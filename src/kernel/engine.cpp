@@ -297,13 +297,15 @@ bool PhaseFour::runIteration() {
     uint64_t* marks = phaseThree->componentsActivated;
     int words = phaseThree->activationWords;
     ComponentHook* evaluate = phaseTwo->logicEvaluate;
+    ComponentHook* draw = phaseTwo->drawDynamic;
     for (int w = 0; w < words; w++) {
         uint64_t bits = marks[w];
         while (bits) {
             int i = (w << 6) + __builtin_ctzll(bits);
             bits &= bits - 1;
             if (evaluate[i]) evaluate[i](i);
-            displayPaneDrawing(i);
+            // Only components with a pane hook have anything to draw.
+            if (draw[i]) displayPaneDrawing(i);
         }
     }
 
