@@ -81,6 +81,23 @@ TEST(BranchDecision, IsBranchAndIndeterminateCondition) {
     }
 }
 
+// Flags never driven keep their start value UNINITIALIZED. The gates pass
+// it on, but a transition never schedules UNINITIALIZED from ZERO or XXX, so
+// the lines behind them settle at XXX (or HIZ on the way): conditions 1 to 6
+// give XXX, as with XXX flags.
+TEST(BranchDecision, UninitializedFlags) {
+    const SignalValue taken[8] = {ONE, XXX, XXX, XXX, XXX, XXX, XXX, ZERO};
+    build(buildBranch);
+    drive(bIsBranch, 1);
+    for (int c = 0; c < 8; c++) {
+        SCOPED_TRACE(c);
+        drive(bC, c);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(bit(bLt), UNINITIALIZED);
+        EXPECT_EQ(bit(bBranch), taken[c]);
+    }
+}
+
 // ---- Stall units -------------------------------------------------------------------------
 
 // One fixture per unit: the later stage's stall, the three words, the stall.
