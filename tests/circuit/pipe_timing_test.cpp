@@ -1,0 +1,91 @@
+// Timing of the register file and its read ports in the test bench, as the
+// transition rule decides it: a change from ZERO to XXX takes the quick
+// delay, from ONE to XXX the lazy one, and from XXX to a value the lazy one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "harness.h"
+
+void simnet();
+
+namespace {
+
+// Wires of the processor's internal nets in the test bench (its first
+// internal net begins at wire 508).
+const int kSrc1 = 508 + 213, kSrc1Sel = 508 + 230, kSrc2 = 508 + 126;
+const int kReg0 = 195, kReg1 = 260;  // test-bench nets
+
+// Time from which all n wires from `first` on have read ZERO, or -1.
+struct ZeroWatch {
+    int first, n;
+    long since = -1;
+    void look(SimTime t) {
+        bool zero = true;
+        for (int i = 0; i < n; i++) zero = zero && wireValue(first + i) == ZERO;
+        if (!zero) since = -1;
+        else if (since < 0) since = (long)t;
+    }
+};
+
+TEST(PipeTiming, ReadPortWithSelectZeroFollows17AfterSelectAndReg0) {
+    captureStderr([] {
+        buildCircuit(simnet);
+        EXPECT_STREQ(phaseTwo->signalNames[kSrc1], "src1[0]");
+        EXPECT_STREQ(phaseTwo->signalNames[kSrc1Sel], "src1_sel[0]");
+        ZeroWatch port{kSrc1, 16}, sel{kSrc1Sel, 3}, reg0{kReg0, 16};
+        for (SimTime t = 0; t <= 223; t++) {
+            runUntil(t);
+            port.look(t);
+            sel.look(t);
+            reg0.look(t);
+        }
+        EXPECT_EQ(reg0.since, 10);
+        ASSERT_GE(sel.since, 0);
+        EXPECT_EQ(port.since, std::max(sel.since, reg0.since) + 17);
+    });
+}
+
+// Press 31 writes r1 = 00F0 over 000C while word 14 in the decode stage
+// selects r1 on read port 2: bits 4 to 7 rise, bits 2 and 3 fall.
+TEST(PipeTiming, WriteAndReadInOneCycle) {
+    struct Sample {
+        int offset;
+        int wire;
+        SignalValue value;
+    };
+    const Sample samples[] = {
+        // +time wire          value
+        {32, kReg1 + 4, ZERO}, {33, kReg1 + 4, XXX},  {37, kReg1 + 4, ONE},
+        {32, kReg1 + 2, ONE},  {33, kReg1 + 2, XXX},  {37, kReg1 + 2, ZERO},
+        {45, kSrc2 + 4, ZERO}, {46, kSrc2 + 4, XXX},  {53, kSrc2 + 4, XXX},
+        {54, kSrc2 + 4, ONE},  {49, kSrc2 + 2, ONE},  {50, kSrc2 + 2, XXX},
+        {53, kSrc2 + 2, XXX},  {54, kSrc2 + 2, ZERO}, {54, kSrc2 + 0, ZERO},
+        {54, kSrc2 + 8, ZERO},
+    };
+    captureStderr([&] {
+        buildCircuit(simnet);
+        EXPECT_STREQ(phaseTwo->signalNames[kSrc2], "src2[0]");
+        settle();
+        pressKey('0');
+        settle();
+        for (int p = 1; p < 31; p++) {
+            pressKey('1');
+            settle();
+        }
+        SimTime t1 = now();
+        pressKey('1');
+        // Sample in time order.
+        for (int offset = 0; offset <= 60; offset++) {
+            runUntil(t1 + offset);
+            for (const Sample& s : samples)
+                if (s.offset == offset)
+                    EXPECT_EQ(wireValue(s.wire), s.value)
+                        << phaseTwo->signalNames[s.wire] << " at T1+" << offset;
+        }
+        settle();
+    });
+}
+
+}  // namespace
