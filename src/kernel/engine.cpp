@@ -18,6 +18,11 @@ static std::map<int, int> m;
 
 void resetBusOwnershipForTest() { m.clear(); }
 
+#ifdef TOVRIN_COUNT_TRANSITIONS
+// Benchmark builds only: wire changes applied by the run loop.
+uint64_t tovrinTransitionCount = 0;
+#endif
+
 // ============================================================================
 // EVENT QUEUE
 // ============================================================================
@@ -292,13 +297,15 @@ bool PhaseFour::runIteration() {
     uint64_t* marks = phaseThree->componentsActivated;
     int words = phaseThree->activationWords;
     ComponentHook* evaluate = phaseTwo->logicEvaluate;
+    ComponentHook* draw = phaseTwo->drawDynamic;
     for (int w = 0; w < words; w++) {
         uint64_t bits = marks[w];
         while (bits) {
             int i = (w << 6) + __builtin_ctzll(bits);
             bits &= bits - 1;
             if (evaluate[i]) evaluate[i](i);
-            displayPaneDrawing(i);
+            // Only components with a pane hook have anything to draw.
+            if (draw[i]) displayPaneDrawing(i);
         }
     }
 
@@ -315,6 +322,9 @@ bool PhaseFour::runIteration() {
             int s = thisEvent.signalSerialNumber;
             if (thisEvent.sigValue != current[s]) {
                 current[s] = thisEvent.sigValue;
+#ifdef TOVRIN_COUNT_TRANSITIONS
+                tovrinTransitionCount++;
+#endif
                 const int* list = phaseThree->activationList[s];
                 for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {
                     int c = list[k];
