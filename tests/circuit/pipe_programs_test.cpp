@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -119,14 +121,6 @@ void bench() {
 
 int busValue(const Bus& b) { return wireInt(b.s, b.n); }
 
-std::string busText(const Bus& b) {
-    int v = busValue(b);
-    if (v < 0) return "X";
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", v);
-    return buf;
-}
-
 // What the pipeline holds after one press.
 struct State {
     int pc, id, ex, mem, wb;
@@ -154,6 +148,40 @@ State observe() {
     for (int k = 0; k < 8; k++) s.reg[k] = busValue(regs[k]);
     return s;
 }
+
+// Every change of some wires with its time. Each iteration of the run
+// loop applies the events of one time point, so stepping the loop one
+// iteration at a time and noting the wires after each gives their values
+// at every time.
+struct History {
+    std::vector<int> wires;
+    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
+
+    void note() {
+        changes.resize(wires.size());
+        for (size_t i = 0; i < wires.size(); i++) {
+            SignalValue v = wireValue(wires[i]);
+            if (changes[i].empty() || changes[i].back().second != v)
+                changes[i].push_back({now(), v});
+        }
+    }
+    void stepUntilSettled() {
+        note();
+        while (!phaseFour->settled() && phaseFour->runIteration()) note();
+    }
+    SignalValue at(size_t i, SimTime t) const {
+        SignalValue v = UNINITIALIZED;
+        for (const auto& c : changes[i])
+            if (c.first <= t) v = c.second;
+        return v;
+    }
+    // Time of the last change of wires first..first+n-1 (indices into wires).
+    SimTime lastChange(size_t first, size_t n) const {
+        SimTime t = 0;
+        for (size_t i = first; i < first + n; i++) t = std::max(t, changes[i].back().first);
+        return t;
+    }
+};
 
 std::string captured;
 
@@ -279,7 +307,9 @@ TEST(PipePrograms, RegisterResults) {
         SCOPED_TRACE(c.name);
         std::vector<State> s = run(c.program, 40);
         for (int k = 0; k < 8; k++) {
-            if (c.expect[k] >= 0) EXPECT_EQ(s.back().reg[k], c.expect[k]) << "r" << k;
+            if (c.expect[k] >= 0) {
+                EXPECT_EQ(s.back().reg[k], c.expect[k]) << "r" << k;
+            }
         }
         // The write-back register always takes the memory-access word.
         for (size_t p = 2; p < s.size(); p += 2) EXPECT_EQ(s[p].wb, s[p - 2].mem) << "press " << p;
@@ -394,41 +424,57 @@ TEST(PipePrograms, StorePortTimeline) {
     start(kStore);
     for (int p = 1; p <= 12; p++) press();
     // The store is in memory access; the next press raises the clock.
-    SimTime t = now();
-    captured += captureStderr([&] {
-        pressKey('1');
-        struct Sample {
-            int offset;
-            const char* what;
-            std::string value;
+    struct Sample {
+        int offset;
+        int line;  // 0 DataWrite, 1 AddrBus, 2 memory, 3 read
+        const char* value;
+    };
+    const Sample rising[] = {
+        // +time line value
+        {29, 0, "X"},    {30, 0, "0000"}, {46, 1, "X"}, {47, 1, "0040"},
+        {49, 2, "X"},    {50, 2, "1"},    {56, 3, "X"}, {57, 3, "0"},
+    };
+    const Sample falling[] = {
+        {26, 0, "0000"}, {27, 0, "Z"},    {56, 3, "X"}, {57, 3, "1"},
+    };
+    for (int edge = 0; edge < 2; edge++) {
+        SimTime t = now();
+        History h;
+        for (int i = 0; i < 16; i++) h.wires.push_back(dataWrite.s[i]);
+        for (int i = 0; i < 16; i++) h.wires.push_back(addrBus.s[i]);
+        h.wires.push_back(sMemory);
+        h.wires.push_back(sRead);
+        captured += captureStderr([&] {
+            pressKey('1');
+            h.stepUntilSettled();
+        });
+        // A line's reading at a time: a bus as hex when known, Z when all
+        // HIZ, else X; a one-wire line as 0, 1 or X.
+        auto line = [&](int which, SimTime at) -> std::string {
+            if (which >= 2) {
+                SignalValue v = h.at(32 + which - 2, at);
+                return v == ZERO ? "0" : v == ONE ? "1" : "X";
+            }
+            int value = 0;
+            bool known = true, hiz = true;
+            for (int i = 0; i < 16; i++) {
+                SignalValue v = h.at(16 * which + i, at);
+                known = known && (v == ZERO || v == ONE);
+                hiz = hiz && v == HIZ;
+                if (v == ONE) value |= 1 << i;
+            }
+            if (hiz) return "Z";
+            if (!known) return "X";
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFF);
+            return buf;
         };
-        const Sample rising[] = {
-            // +time  line          value
-            {29, "DataWrite", "X"},   {30, "DataWrite", "0000"}, {46, "AddrBus", "X"},
-            {47, "AddrBus", "0040"},  {49, "memory", "X"},       {50, "memory", "1"},
-            {56, "read", "X"},        {57, "read", "0"},
-        };
-        for (const Sample& sm : rising) {
-            runUntil(t + sm.offset);
-            std::string got;
-            if (!std::strcmp(sm.what, "DataWrite")) got = busText(dataWrite);
-            else if (!std::strcmp(sm.what, "AddrBus")) got = busText(addrBus);
-            else got = std::string(1, bitChar(!std::strcmp(sm.what, "memory") ? sMemory : sRead));
-            EXPECT_EQ(got, sm.value) << sm.what << " at +" << sm.offset;
-        }
-        settle();
-        t = now();
-        pressKey('1');
-        runUntil(t + 26);
-        EXPECT_EQ(busText(dataWrite), "0000") << "DataWrite at +26";
-        runUntil(t + 27);
-        EXPECT_EQ(wireValue(dataWrite.s[0]), HIZ) << "DataWrite at +27";
-        runUntil(t + 56);
-        EXPECT_NE(wireValue(sRead), ONE) << "read at +56";
-        runUntil(t + 57);
-        EXPECT_EQ(wireValue(sRead), ONE) << "read at +57";
-        settle();
-    });
+        const char* names[] = {"DataWrite", "AddrBus", "memory", "read"};
+        for (const Sample& s : edge == 0 ? std::vector<Sample>(rising, rising + 8)
+                                         : std::vector<Sample>(falling, falling + 4))
+            EXPECT_EQ(line(s.line, t + s.offset), s.value)
+                << (edge ? "falling: " : "rising: ") << names[s.line] << " at +" << s.offset;
+    }
 }
 
 }  // namespace

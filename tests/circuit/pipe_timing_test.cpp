@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "harness.h"
 
@@ -17,15 +19,37 @@ namespace {
 const int kSrc1 = 508 + 213, kSrc1Sel = 508 + 230, kSrc2 = 508 + 126;
 const int kReg0 = 195, kReg1 = 260;  // test-bench nets
 
-// Time from which all n wires from `first` on have read ZERO, or -1.
-struct ZeroWatch {
-    int first, n;
-    long since = -1;
-    void look(SimTime t) {
-        bool zero = true;
-        for (int i = 0; i < n; i++) zero = zero && wireValue(first + i) == ZERO;
-        if (!zero) since = -1;
-        else if (since < 0) since = (long)t;
+// Every change of some wires with its time. Each iteration of the run
+// loop applies the events of one time point, so stepping the loop one
+// iteration at a time and noting the wires after each gives their values
+// at every time.
+struct History {
+    std::vector<int> wires;
+    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
+
+    void note() {
+        changes.resize(wires.size());
+        for (size_t i = 0; i < wires.size(); i++) {
+            SignalValue v = wireValue(wires[i]);
+            if (changes[i].empty() || changes[i].back().second != v)
+                changes[i].push_back({now(), v});
+        }
+    }
+    void stepUntilSettled() {
+        note();
+        while (!phaseFour->settled() && phaseFour->runIteration()) note();
+    }
+    SignalValue at(size_t i, SimTime t) const {
+        SignalValue v = UNINITIALIZED;
+        for (const auto& c : changes[i])
+            if (c.first <= t) v = c.second;
+        return v;
+    }
+    // Time of the last change of wires first..first+n-1 (indices into wires).
+    SimTime lastChange(size_t first, size_t n) const {
+        SimTime t = 0;
+        for (size_t i = first; i < first + n; i++) t = std::max(t, changes[i].back().first);
+        return t;
     }
 };
 
@@ -34,16 +58,15 @@ TEST(PipeTiming, ReadPortWithSelectZeroFollows17AfterSelectAndReg0) {
         buildCircuit(simnet);
         EXPECT_STREQ(phaseTwo->signalNames[kSrc1], "src1[0]");
         EXPECT_STREQ(phaseTwo->signalNames[kSrc1Sel], "src1_sel[0]");
-        ZeroWatch port{kSrc1, 16}, sel{kSrc1Sel, 3}, reg0{kReg0, 16};
-        for (SimTime t = 0; t <= 223; t++) {
-            runUntil(t);
-            port.look(t);
-            sel.look(t);
-            reg0.look(t);
-        }
-        EXPECT_EQ(reg0.since, 10);
-        ASSERT_GE(sel.since, 0);
-        EXPECT_EQ(port.since, std::max(sel.since, reg0.since) + 17);
+        History h;
+        for (int i = 0; i < 16; i++) h.wires.push_back(kSrc1 + i);
+        for (int i = 0; i < 3; i++) h.wires.push_back(kSrc1Sel + i);
+        for (int i = 0; i < 16; i++) h.wires.push_back(kReg0 + i);
+        h.stepUntilSettled();
+        for (size_t i = 0; i < h.wires.size(); i++) EXPECT_EQ(h.changes[i].back().second, ZERO);
+        SimTime port = h.lastChange(0, 16), sel = h.lastChange(16, 3), reg0 = h.lastChange(19, 16);
+        EXPECT_EQ(reg0, 10u);
+        EXPECT_EQ(port, std::max(sel, reg0) + 17);
     });
 }
 
@@ -76,15 +99,12 @@ TEST(PipeTiming, WriteAndReadInOneCycle) {
         }
         SimTime t1 = now();
         pressKey('1');
-        // Sample in time order.
-        for (int offset = 0; offset <= 60; offset++) {
-            runUntil(t1 + offset);
-            for (const Sample& s : samples)
-                if (s.offset == offset)
-                    EXPECT_EQ(wireValue(s.wire), s.value)
-                        << phaseTwo->signalNames[s.wire] << " at T1+" << offset;
-        }
-        settle();
+        History h;
+        for (const Sample& s : samples) h.wires.push_back(s.wire);
+        h.stepUntilSettled();
+        for (size_t i = 0; i < h.wires.size(); i++)
+            EXPECT_EQ(h.at(i, t1 + samples[i].offset), samples[i].value)
+                << phaseTwo->signalNames[samples[i].wire] << " at T1+" << samples[i].offset;
     });
 }
 

@@ -102,8 +102,18 @@ TEST_F(BlackBox, EveryProbeEndsAtItsResetValue) {
     EXPECT_EQ(dataBus, 16);
 }
 
+// Reports the first line that differs.
 TEST_F(BlackBox, ErrorStreamMatchesGolden) {
-    EXPECT_EQ(err, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/testbench_X_T222.stderr"));
+    std::istringstream got(err);
+    std::istringstream want(readFile(std::string(TOVRIN_GOLDEN_DIR) + "/testbench_X_T222.stderr"));
+    std::string g, w;
+    for (int line = 1;; line++) {
+        bool moreGot = (bool)std::getline(got, g), moreWant = (bool)std::getline(want, w);
+        if (!moreGot && !moreWant) break;
+        ASSERT_TRUE(moreGot && moreWant && g == w)
+            << "line " << line << ": got \"" << (moreGot ? g : "(end)") << "\", want \""
+            << (moreWant ? w : "(end)") << "\"";
+    }
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 // the same times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -208,6 +210,34 @@ void operate(Run& run) {
     for (int n = 1; n <= kPresses; n++) run.presses.push_back(pressAndSettle('1'));
 }
 
+// Every change of some wires with its time. Each iteration of the run
+// loop applies the events of one time point, so stepping the loop one
+// iteration at a time and noting the wires after each gives their values
+// at every time.
+struct History {
+    std::vector<int> wires;
+    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
+
+    void note() {
+        changes.resize(wires.size());
+        for (size_t i = 0; i < wires.size(); i++) {
+            SignalValue v = wireValue(wires[i]);
+            if (changes[i].empty() || changes[i].back().second != v)
+                changes[i].push_back({now(), v});
+        }
+    }
+    void stepUntilSettled() {
+        note();
+        while (!phaseFour->settled() && phaseFour->runIteration()) note();
+    }
+    SignalValue at(size_t i, SimTime t) const {
+        SignalValue v = UNINITIALIZED;
+        for (const auto& c : changes[i])
+            if (c.first <= t) v = c.second;
+        return v;
+    }
+};
+
 // A bit of a flip-flop row that held ONE when reset was asserted again.
 struct HeldOne {
     int row;
@@ -251,12 +281,14 @@ protected:
                         if (wireValue(wire) == ONE) reassert.ones.push_back({r, wire});
                 }
                 pressKey('0');
-                const SimTime offsets[] = {22, 23, 26, 27};
-                std::vector<SignalValue>* traces[] = {&reassert.at22, &reassert.at23,
-                                                      &reassert.at26, &reassert.at27};
-                for (int i = 0; i < 4; i++) {
-                    runUntil(reassert.at + offsets[i]);
-                    for (const HeldOne& h : reassert.ones) traces[i]->push_back(wireValue(h.wire));
+                History h;
+                for (const HeldOne& one : reassert.ones) h.wires.push_back(one.wire);
+                h.stepUntilSettled();
+                for (size_t i = 0; i < reassert.ones.size(); i++) {
+                    reassert.at22.push_back(h.at(i, reassert.at + 22));
+                    reassert.at23.push_back(h.at(i, reassert.at + 23));
+                    reassert.at26.push_back(h.at(i, reassert.at + 26));
+                    reassert.at27.push_back(h.at(i, reassert.at + 27));
                 }
                 settle();
                 again.startSettled = now();
@@ -304,7 +336,7 @@ unsigned romWord(int k) {
 }
 
 std::string hex(unsigned v) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
     return buf;
 }
