@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "blocks.h"
 #include "harness.h"
@@ -155,38 +156,115 @@ TEST_F(InTestBench, ModuleBox) {
     }
 }
 
-// The 28 placements in order, each at its position one level below the
-// processor: module boxes show their tag, library parts their default label.
-TEST_F(InTestBench, Placements) {
-    const char* const expected[28][2] = {
-        {"Registers", "av-dz"},  {"Stall_IF", "ja-jb"}, {"IF", "fa-hb"},
-        {"Mux", "ic"},           {"IR", "if-ih"},       {"Stall_ID", "jf-jh"},
-        {"ID", "ff-hh"},         {"Mux", "bg"},         {"Mux", "cg"},
-        {"Mux", "dg"},           {"Mux", "ij"},         {"IR", "il-in"},
-        {"Stall_EX", "jl-jn"},   {"EX", "fl-hn"},       {"ALU1", "gj"},
-        {"ALU2", "gj"},          {"ALU3", "gj"},        {"Mux", "ip"},
-        {"IR", "ir-it"},         {"Stall_MEM", "jr-jt"}, {"MEM", "fr-ht"},
-        {"BranchDecision", "dm"}, {"Mux", "iv"},        {"IR", "ix-iz"},
-        {"WB", "fx-hz"},         {"Or", "ds"},          {"Mux", "ds"},
-        {"Mux", "aa"},
-    };
+// The 28 placements in order, one level below the processor, and what
+// each is wired to, read from the wire names on its module
+// box (or, for a library part, on its inputs and outputs). A list names
+// the nets of a bundle from its highest part down; "name:w" is a net of w
+// wires (16 when no width is given), "name[k]" one wire of a net. Port
+// nets bear the test bench's names, internal nets the processor's own.
+struct Wiring {
+    const char* part;  // module tag or the library part's default label
+    const char* position;
+    const char* control;  // library parts only
+    const char* inputs;
+    const char* outputs;
+};
+const Wiring kWiring[28] = {
+    {"Registers", "av-dz", nullptr, "reset:1 clock:1 writeRegister:1 WBD:3 registerInput",
+     "Reg7 Reg6 Reg5 Reg4 Reg3 Reg2 Reg1 Reg0"},
+    {"Stall_IF", "ja-jb", nullptr, "stallID:1 IR_ID IR_EX IR_MEM", "stallIF:1"},
+    {"IF", "fa-hb", nullptr, "reset:1 clock:1 stallIF:1 branchDecision:1 brAddr DataBus",
+     "memrq_IF:1 rw_IF:1 PC PCtmp instruction"},
+    {"Mux", "ic", "stallIF:1", "Reg0 instruction", "IR_ID_in"},
+    {"IR", "if-ih", nullptr, "reset:1 clock:1 stallID:1 IR_ID_in", "IR_ID"},
+    {"Stall_ID", "jf-jh", nullptr, "stallEX:1 IR_ID IR_EX IR_MEM", "stallID:1"},
+    {"ID", "ff-hh", nullptr, "reset:1 clock:1 stallID:1 IR_ID PCtmp src1 src2 src3",
+     "src1_sel:3 src2_sel:3 src3_sel:3 PC1 A B IR1 D isBranch:1 brAddr"},
+    {"Mux", "bg", "src1_sel:3", "Reg7 Reg6 Reg5 Reg4 Reg3 Reg2 Reg1 Reg0", "src1"},
+    {"Mux", "cg", "src2_sel:3", "Reg7 Reg6 Reg5 Reg4 Reg3 Reg2 Reg1 Reg0", "src2"},
+    {"Mux", "dg", "src3_sel:3", "Reg7 Reg6 Reg5 Reg4 Reg3 Reg2 Reg1 Reg0", "src3"},
+    {"Mux", "ij", "stallID:1", "Reg0 IR_ID", "IR_EX_in"},
+    {"IR", "il-in", nullptr, "reset:1 clock:1 stallEX:1 IR_EX_in", "IR_EX"},
+    {"Stall_EX", "jl-jn", nullptr, "stallMEM:1 IR_ID IR_EX IR_MEM", "stallEX:1"},
+    {"EX", "fl-hn", nullptr, "reset:1 clock:1 stallEX:1 IR_EX alu1 alu2 alu3",
+     "exBranch:1 exSetlo:1 exHilo:1 exImmediate:1 N:1 Z:1 ALUo DMAR SMDR Tag1:4 FR1 Tag2:4 FR2 "
+     "exSRC1:3 exSRC2:3 exSRC3:3"},
+    {"ALU1", "gj", nullptr,
+     "PC1 A alu3 exBranch:1 exSetlo:1 exSRC1:3 Tag1:4 FR1 Tag2:4 FR2 WBD:4 LMDR", "alu1"},
+    {"ALU2", "gj", nullptr,
+     "B IR1 exBranch:1 exHilo:1 exImmediate:1 exSRC2:3 Tag1:4 FR1 Tag2:4 FR2 WBD:4 LMDR", "alu2"},
+    {"ALU3", "gj", nullptr, "D exSRC3:3 Tag1:4 FR1 Tag2:4 FR2 WBD:4 LMDR", "alu3"},
+    {"Mux", "ip", "stallEX:1", "Reg0 IR_EX", "IR_MEM_in"},
+    {"IR", "ir-it", nullptr, "reset:1 clock:1 stallMEM:1 IR_MEM_in", "IR_MEM"},
+    {"Stall_MEM", "jr-jt", nullptr, "IR_ID IR_EX IR_MEM", "stallMEM:1"},
+    {"MEM", "fr-ht", nullptr, "reset:1 clock:1 stallMEM:1 IR_MEM ALUo DMAR SMDR DataBus",
+     "memrq_MEM:1 rw_MEM:1 ALUo1 LMDR aOut DataWrite MemReq:1"},
+    {"BranchDecision", "dm", nullptr, "isBranch:1 src3_sel:3 N:1 Z:1", "branchDecision:1"},
+    {"Mux", "iv", "stallMEM:1", "Reg0 IR_MEM", "IR_WB_in"},
+    {"IR", "ix-iz", nullptr, "reset:1 clock:1 Zero:1 IR_WB_in", "IR_WB"},
+    {"WB", "fx-hz", nullptr, "clock:1 IR_WB ALUo1 LMDR",
+     "writeRegister:1 WBD:3 registerInput WBD[3]"},
+    {"Or", "ds", nullptr, "memrq_IF:1 memrq_MEM:1", "memory:1"},
+    {"Mux", "ds", "memrq_MEM:1", "rw_MEM:1 rw_IF:1", "read:1"},
+    {"Mux", "aa", "MemReq:1", "PC aOut", "AddrBus"},
+};
+
+// The wire names of a bundle written as a list, bit 0 of the bundle first.
+std::vector<std::string> bundle(const char* list) {
+    std::vector<std::string> tokens;
+    std::string t;
+    for (const char* p = list;; p++) {
+        if (*p == ' ' || *p == 0) {
+            if (!t.empty()) tokens.push_back(t);
+            t.clear();
+            if (*p == 0) break;
+        } else {
+            t += *p;
+        }
+    }
+    std::vector<std::string> names;
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
+        if (it->back() == ']') {
+            names.push_back(*it);
+            continue;
+        }
+        size_t colon = it->find(':');
+        int width = colon == std::string::npos ? 16 : std::stoi(it->substr(colon + 1));
+        std::string net = it->substr(0, colon);
+        for (int b = 0; b < width; b++) names.push_back(net + "[" + std::to_string(b) + "]");
+    }
+    return names;
+}
+
+std::vector<std::string> wireNames(int n, const int* wires) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; i++) names.push_back(phaseTwo->signalNames[wires[i]]);
+    return names;
+}
+
+TEST_F(InTestBench, PlacementWiring) {
     int memoryBox = findBox("Memory");
-    ASSERT_GT(memoryBox, 0);
     int k = 0;
-    for (int c = 1; c < memoryBox; c++) {
+    for (int c = 1; c < memoryBox && k < 28; c++) {
         std::string pos = phaseTwo->rcpos[c];
-        if (pos.find('.') != pos.rfind('.')) continue;  // inside a placed module
-        ASSERT_LT(k, 28);
-        SCOPED_TRACE("placement " + std::to_string(k + 1));
-        EXPECT_STREQ(phaseTwo->decal[c], expected[k][0]);
-        EXPECT_EQ(pos, std::string("la-sj.") + expected[k][1]);
+        if (pos.find('.') != pos.rfind('.')) continue;
+        const Wiring& w = kWiring[k++];
+        SCOPED_TRACE("placement " + std::to_string(k) + " at " + w.position);
+        EXPECT_STREQ(phaseTwo->decal[c], w.part);
+        EXPECT_EQ(pos, std::string("la-sj.") + w.position);
         EXPECT_EQ(phaseTwo->graphicLevel[c], 2);
-        k++;
+        EXPECT_EQ(wireNames(phaseTwo->numberOfDataInputs[c], phaseTwo->dataInputs[c]),
+                  bundle(w.inputs));
+        EXPECT_EQ(wireNames(phaseTwo->numberOfOutputs[c], phaseTwo->outputs[c]),
+                  bundle(w.outputs));
+        if (w.control) {
+            EXPECT_EQ(wireNames(phaseTwo->numberOfControlInputs[c], phaseTwo->controlInputs[c]),
+                      bundle(w.control));
+        }
     }
     EXPECT_EQ(k, 28);
     // The processor's last three components are the memory-port parts.
-    EXPECT_STREQ(phaseTwo->decal[memoryBox - 3], "Or");
-    EXPECT_STREQ(phaseTwo->decal[memoryBox - 2], "Mux");
+    EXPECT_STREQ(phaseTwo->rcpos[memoryBox - 3], "la-sj.ds");
     EXPECT_STREQ(phaseTwo->rcpos[memoryBox - 1], "la-sj.aa");
 }
 
