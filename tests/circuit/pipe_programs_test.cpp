@@ -46,7 +46,7 @@ struct Bus {
     int s[16];
     int n;
 };
-Bus pcBus, irId, irEx, irMem, irWb, regs[8], dataBus, addrBus, dataWrite;
+Bus pcBus, irId, irEx, irMem, irWb, regs[8], dataBus, addrBus, dataWrite, aluo, lmdr;
 int sStallIF, sStallID, sStallEX, sStallMEM, sBranch, sN, sZ, sMemory, sRead;
 
 void save(Bus& b, const Signal& s) {
@@ -108,6 +108,8 @@ void bench() {
     save(dataBus, DataBus);
     save(addrBus, AddrBus);
     save(dataWrite, DataWrite);
+    save(aluo, ALUo);
+    save(lmdr, LMDR);
     sStallIF = stallIF.serialNumber[0];
     sStallID = stallID.serialNumber[0];
     sStallEX = stallEX.serialNumber[0];
@@ -123,10 +125,14 @@ int busValue(const Bus& b) { return wireInt(b.s, b.n); }
 
 // What the pipeline holds after one press.
 struct State {
-    int pc, id, ex, mem, wb;
-    std::string stalls;  // stallIF, stallID, stallEX, stallMEM as 0/1/X
+    int pc, id, ex, mem, wb, aluo, lmdr;  // -1 when not all ZERO or ONE
+    std::string stalls;                   // stallIF, stallID, stallEX, stallMEM as 0/1/X
     SignalValue branch, n, z;
     int reg[8];
+    // The memory port: request and read line as 0/1/X, the address, and the
+    // store-data bus (-2 when all HIZ).
+    char memory, read;
+    int addr, dataOut;
 };
 
 char bitChar(int serial) {
@@ -146,6 +152,14 @@ State observe() {
     s.n = wireValue(sN);
     s.z = wireValue(sZ);
     for (int k = 0; k < 8; k++) s.reg[k] = busValue(regs[k]);
+    s.aluo = busValue(aluo);
+    s.lmdr = busValue(lmdr);
+    s.memory = bitChar(sMemory);
+    s.read = bitChar(sRead);
+    s.addr = busValue(addrBus);
+    bool hiz = true;
+    for (int i = 0; i < 16; i++) hiz = hiz && wireValue(dataWrite.s[i]) == HIZ;
+    s.dataOut = hiz ? -2 : busValue(dataWrite);
     return s;
 }
 
@@ -415,6 +429,94 @@ TEST(PipePrograms, SetloAfterFlagSettingWordLeavesTheFlagsXXX) {
     EXPECT_EQ(s[6].z, XXX);
     EXPECT_EQ(s.back().n, XXX);
     EXPECT_EQ(s.back().z, XXX);
+}
+
+// The flags after the word that set them, once the next word has entered
+// the execute stage: most words leave them, a setlo or sethi without flag
+// update and a branch with a negative offset turn them XXX.
+TEST(PipePrograms, FlagsAfterTheWordThatSetThem) {
+    struct Row {
+        const char* next;
+        int word;
+        SignalValue n, z;
+    };
+    const Row rows[] = {
+        // next word                   word                  N     Z
+        {"no-operation", NOP, ZERO, ONE},
+        {"add", alu(ADD, 4, 1, 2), ZERO, ONE},
+        {"subtract", alu(SUB, 4, 1, 2), ZERO, ONE},
+        {"and", alu(AND, 4, 1, 2), ZERO, ONE},
+        {"or", alu(OR, 4, 1, 2), ZERO, ONE},
+        {"load", ld(6, 0, 0), ZERO, ONE},
+        {"store", st(6, 0, 0), ZERO, ONE},
+        {"branch, offset +2", br(NEVER, 2), ZERO, ONE},
+        {"setlo", setlo(4, 1), XXX, XXX},
+        {"sethi", sethi(4, 1), XXX, XXX},
+        {"branch, offset -2", br(NEVER, -2), XXX, XXX},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.next);
+        // Word 3 sets Z from 5 - 5; word 4 follows it.
+        std::vector<State> s =
+            run({setlo(1, 5), setlo(2, 5), NOP, alu(SUB, 3, 1, 2, 1), r.word, NOP, NOP, HALT, NOP},
+                8);
+        EXPECT_EQ(s[11].n, ZERO);  // loaded at the rising edge, word 3 in EX
+        EXPECT_EQ(s[11].z, ONE);
+        EXPECT_EQ(s[12].ex, r.word);
+        EXPECT_EQ(s.back().n, r.n);
+        EXPECT_EQ(s.back().z, r.z);
+    }
+}
+
+// A branch in the execute stage adds its offset to its own address, even
+// when a valid tag names the register its offset bits spell.
+TEST(PipePrograms, BranchInExecuteAddsItsOffsetToItsAddress) {
+    std::vector<int> program(30, NOP);
+    program[0] = setlo(3, 9);
+    program[1] = br(ALWAYS, 27);  // offset bits 5-3 and 2-0 both read as r3
+    program[28] = HALT;
+    std::vector<State> s = run(program, 12);
+    EXPECT_EQ(s[6].ex, br(ALWAYS, 27));
+    EXPECT_EQ(s[8].aluo, 28);  // the branch has left the execute stage
+    EXPECT_EQ(s.back().reg[3], 9);
+    EXPECT_EQ(s.back().pc & ~1, 28);
+}
+
+// Who owns the memory port, half cycle by half cycle.
+TEST(PipePrograms, MemoryPortOwner) {
+    struct Row {
+        const char* name;
+        const std::vector<int>* program;
+        int press;
+        char memory, read;
+        int addr;     // -3: the program counter
+        int dataOut;  // -2: all HIZ
+    };
+    const int PC = -3, HIZ_ = -2;
+    const std::vector<int> store = {setlo(5, 0x40), NOP, NOP, setlo(1, 0x42), st(1, 5, 0), NOP,
+                                    NOP, NOP, HALT, NOP};
+    const Row rows[] = {
+        // name                  program     press mem read addr   data
+        {"low half", &kLoadUse, 12, '0', '1', PC, HIZ_},
+        {"fetch", &kLoadUse, 11, '1', '1', PC, HIZ_},
+        {"load", &kLoadUse, 13, '1', '1', 20, HIZ_},
+        {"after the load", &kLoadUse, 14, '0', '1', PC, HIZ_},
+        {"store", &store, 15, '1', '0', 0x40, 0x42},
+        {"after the store", &store, 16, '0', '1', PC, HIZ_},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<State> s = run(*r.program, r.press / 2 + 1);
+        const State& st = s[r.press];
+        EXPECT_EQ(st.memory, r.memory);
+        EXPECT_EQ(st.read, r.read);
+        EXPECT_EQ(st.addr, r.addr == PC ? st.pc : r.addr);
+        EXPECT_EQ(st.dataOut, r.dataOut);
+        // After a store the memory-stage latch holds the stored word.
+        if (r.program == &store && r.press == 16) {
+            EXPECT_EQ(st.lmdr, 0x42);
+        }
+    }
 }
 
 // The shared memory port during a store: the data is on the bus before
