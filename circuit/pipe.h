@@ -10,23 +10,23 @@
 
 #include "tovrin_signal.h"
 
-//               +--------------+
-//   reset     1-|              |-1  memory          PC1       16-|  Reg0 ... Reg7  16 each
-//   clock     1-|              |-1  read            A, B      16-|  stallIF         1
-//   DataBusIn16-| AdvancedPipe |-16 AddrBusOut      IR1, D    16-|  stallID         1
-//               |              |-16 DataBusOut      IR_EX     16-|  stallEX         1
-//               |              |-16 PC              ALUo      16-|  stallMEM        1
-//               |              |-16 PCtmp           DMAR,SMDR 16-|  branchDecision  1
-//               |              |-16 IR_ID           N, Z       1-|  validateLMDR    1
-//               +--------------+                    IR_MEM    16-|  registerSelect  3
-//                                                   ALUo1     16-|  Tag1 4, FR1    16
-//                                                   LMDR,IR_WB16-|  Tag2 4, FR2    16
-// (outputs in parameter order, read down each column from memory to FR2)
-// The ports list Reg0 to Reg7 ascending, the opposite of the register
-// file's own outputs. Every port must have the width shown; the processor
-// declares no wire for a port. Its module box takes (reset, clock,
-// DataBusIn) as its 18 inputs and the 41 outputs, memory highest and FR2
-// lowest, as its 469 outputs. Placed once by the test bench, at its build.
+//                   +--------------+
+//   reset       1 --|              |-- 1   memory, read
+//   clock       1 --| AdvancedPipe |-- 16  AddrBusOut, DataBusOut, PC, PCtmp, IR_ID,
+//   DataBusIn  16 --|              |       PC1, A, B, IR1, D, IR_EX, ALUo, DMAR, SMDR
+//                   |              |-- 1   N, Z
+//                   |              |-- 16  IR_MEM, ALUo1, LMDR, IR_WB, Reg0 ... Reg7
+//                   |              |-- 1   stallIF, stallID, stallEX, stallMEM,
+//                   |              |       branchDecision, validateLMDR
+//                   |              |-- 3   registerSelect
+//                   |              |-- 4   Tag1, then 16 FR1, 4 Tag2, 16 FR2
+//                   +--------------+
+// Outputs in parameter order, top to bottom. The ports list Reg0 to Reg7
+// ascending, the opposite of the register file's own outputs. Every port
+// must have the width shown; the processor declares no wire for a port.
+// Its module box takes (reset, clock, DataBusIn) as its 18 inputs and the
+// 41 outputs, memory highest and FR2 lowest, as its 469 outputs. Called
+// while the circuit is built, once per processor.
 void AdvancedPipe(const SD& coord, const Signal& reset, const Signal& clock,
                   const Signal& DataBusIn, const Signal& memory, const Signal& read,
                   const Signal& AddrBusOut, const Signal& DataBusOut, const Signal& PC,
