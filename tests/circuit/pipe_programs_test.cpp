@@ -519,6 +519,40 @@ TEST(PipePrograms, MemoryPortOwner) {
     }
 }
 
+// Reset clears the processor but not the RAM; a restart empties the RAM.
+// The program loads RAM word 0 before it stores 0x42 there.
+TEST(PipePrograms, ResetKeepsTheRamAndRestartEmptiesIt) {
+    std::vector<State> s = run({setlo(5, 0x40), NOP, NOP, ld(3, 5, 0), setlo(1, 0x42),
+                                st(1, 5, 0), HALT, NOP},
+                               20);
+    EXPECT_EQ(s.back().reg[3], -1);  // never written: the bus was HIZ
+    EXPECT_EQ(s.back().reg[1], 0x42);
+    auto again = [] {
+        std::vector<State> t;
+        for (int p = 1; p <= 40; p++) {
+            press();
+            t.push_back(observe());
+        }
+        return t;
+    };
+    captured += captureStderr([] {
+        pressKey('0');  // reset asserted, with the clock low
+        settle();
+        pressKey('0');  // and released
+        settle();
+    });
+    EXPECT_EQ(observe().reg[1], 0);
+    EXPECT_EQ(again().back().reg[3], 0x42);
+    captured += captureStderr([] {
+        reStart = 1;
+        phaseFour->runIteration();
+        settle();
+        pressKey('0');
+        settle();
+    });
+    EXPECT_EQ(again().back().reg[3], -1);
+}
+
 // The shared memory port during a store: the data is on the bus before
 // the address, the address before the request, and the read line falls
 // last; at the falling edge the data is released first.
