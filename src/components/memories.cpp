@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "components/strobe.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
 #include "kernel/limits.h"
@@ -20,27 +21,6 @@ const Signal& noWires() {
 }
 
 const char* ownDecal(const SD& sd) { return sd.decal ? sd.decal : ""; }
-
-// TEMPORARY copy of the shared strobe cycle, until components/strobe.h lands.
-bool strobeCycle(int& state, SignalValue strobe, SignalValue enable) {
-    switch (state) {
-    case 0:
-    case 1:
-        state = (enable == ZERO || enable == ONE) ? 2 : 1;
-        return false;
-    case 2:
-        if (strobe != ONE) return false;
-        if (enable == ONE) {
-            state = 4;
-            return true;
-        }
-        state = 3;
-        return false;
-    default:
-        if (strobe == ZERO) state = 2;
-        return false;
-    }
-}
 
 // Integer parameters of Ram and RegisterFile.
 enum {
@@ -137,7 +117,8 @@ void rom(int cind) {
     const int* parameters = phaseTwo->integerParameters[cind];
     int bitsPerWord = parameters[1], B = parameters[2];
     const int* out = phaseTwo->outputs[cind];
-    int address = integerFromSignals(phaseTwo->numberOfDataInputs[cind], phaseTwo->dataInputs[cind]);
+    int address =
+        integerFromSignals(phaseTwo->numberOfDataInputs[cind], phaseTwo->dataInputs[cind]);
     const unsigned char* bytes = phaseTwo->byteParameters[cind];
     for (int b = 0; b < bitsPerWord; b++) {
         SignalValue v = XXX;
@@ -178,7 +159,8 @@ void multiPortRam(int cind) {
     for (int w = 0; w < P; w++) {
         int base = R * p + (p + 2) * w;
         int state = portState[w];
-        bool fired = strobeCycle(state, current[control[base + p]], current[control[base + p + 1]]);
+        bool fired =
+            strobeCycle(state, current[control[base + p]], current[control[base + p + 1]]);
         // A port waits in state 3 after every strobe ONE, fired or not.
         portState[w] = (uint8_t)(state == 4 ? 3 : state);
         if (!fired) continue;
@@ -186,7 +168,7 @@ void multiPortRam(int cind) {
         if (address == -1) {
             refusedWrite(cind, "     Attempt to write with indeterminate write-port address.",
                          "     The component is probably enabled when it shouldn't be.");
-        } else if ((unsigned)address >= (unsigned)numberOfWords) {
+        } else if (address < 0 || address >= numberOfWords) {
             std::string what = "     Attempt to write at write-port address " +
                                std::to_string(address) + ", beyond the last word " +
                                std::to_string(numberOfWords - 1) + ".";
@@ -205,7 +187,7 @@ void multiPortRam(int cind) {
         bool stored = false;
         if (parameters[zeroIsZEROIx] == 1 && address == 0)
             fill = ZERO;
-        else if (address == -1 || (unsigned)address >= (unsigned)numberOfWords)
+        else if (address < 0 || address >= numberOfWords)
             fill = XXX;
         else
             stored = true;

@@ -3,7 +3,6 @@
 // activation while the display level reaches their graphic level.
 #include "probes.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -44,7 +43,7 @@ void gatherByte(int cind, SignalValue* sv) {
                   << " length error: cannot has more than 8 inputs"
                   << " ,you have " << phaseTwo->numberOfDataInputs[cind] << " inputs "
                   << "\n";
-        exit(exitConstructionError);
+        fatalExit(exitConstructionError);
     }
     for (int i = 0; i < 8; i++)
         sv[i] = phaseThree->currentSignals[phaseTwo->dataInputs[cind][7 - i]];
@@ -61,7 +60,7 @@ void Probe(const SD& sd, const Signal& in, const std::string& label, int numberO
                   << " with no partitionSize list,"
                   << " in.length = " << in.length << " -- can't continue."
                   << "\n";
-        exit(exitConstructionError);
+        fatalExit(exitConstructionError);
     }
     int partition = 0;
     int count = 0;
@@ -85,7 +84,7 @@ void ProbeH(const SD& sd, const Signal& in, const std::string& label) {
         std::cerr << "ERROR -- ProbeH at " << sd.graphicPosition << " length error: "
                   << " in.length = " << in.length << " should be at most " << maxProbeHWidth
                   << "\n";
-        exit(exitConstructionError);
+        fatalExit(exitConstructionError);
     }
     // The bits sit in row "1" of a sub-grid of sd's cell, drawn at sd's level.
     SD row(sd, "1z");

@@ -4,7 +4,6 @@
 // One); the active value is its complement.
 #include "stimulus.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "display/display.h"
@@ -26,7 +25,7 @@ const Signal& noWires() {
     std::cerr << "ERROR -- " << part << " at " << sd.graphicPosition << " length error: "
               << " " << what << ".length = " << width << " init.length = " << init.length
               << "\n";
-    exit(exitConstructionError);
+    fatalExit(exitConstructionError);
 }
 
 // A part must have a wire to drive (or read) and an init wire to read.
@@ -40,7 +39,7 @@ void checkTime(const char* part, const SD& sd, const char* what, int t) {
     if (t >= 0) return;
     std::cerr << "ERROR -- " << part << " at " << sd.graphicPosition << " time error: "
               << " " << what << " = " << t << " should not be negative" << "\n";
-    exit(exitConstructionError);
+    fatalExit(exitConstructionError);
 }
 
 SignalValue restValue(int cind, int initParameter) {
@@ -106,7 +105,7 @@ void Stop(const SD& sd, const Signal& in) {
     if (in.length < 1) {
         std::cerr << "ERROR -- Stop at " << sd.graphicPosition << " length error: "
                   << " in.length = " << in.length << "\n";
-        exit(exitConstructionError);
+        fatalExit(exitConstructionError);
     }
     addStandardComponent(stop, rectIcon, "Stop", sd, in, noWires(), noWires());
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "components/strobe.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
 
@@ -13,30 +14,6 @@ namespace {
 const Signal& noWires() {
     static const Signal empty(0, "UnNamed");
     return empty;
-}
-
-// TEMPORARY copy of the shared strobe cycle, until components/strobe.h lands.
-// States: 0 after a (re)start, 1 waiting for a definite enable, 2 armed,
-// 3 strobe high and not fired, 4 strobe high and fired. Returns true when it
-// fires.
-bool strobeCycle(int& state, SignalValue strobe, SignalValue enable) {
-    switch (state) {
-    case 0:
-    case 1:
-        state = (enable == ZERO || enable == ONE) ? 2 : 1;
-        return false;
-    case 2:
-        if (strobe != ONE) return false;
-        if (enable == ONE) {
-            state = 4;
-            return true;
-        }
-        state = 3;
-        return false;
-    default:
-        if (strobe == ZERO) state = 2;
-        return false;
-    }
 }
 
 // IntOut accumulates in 64 bits; wider data could not be printed.
