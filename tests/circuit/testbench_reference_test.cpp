@@ -251,11 +251,10 @@ struct ReassertTrace {
 
 // Rows whose probes watch flip-flop outputs.
 const char* const kFlipFlopRows[] = {
-    "IF: PC",  "IF: PCtmp", "ID: IR",   "EX: IR",   "MEM: IR",  "WB: IR",     "Tag2",
-    "FR2",     "Tag1",      "FR1",      "ID: PC1",  "ID: A",    "ID: B",      "ID: IR1",
-    "ID: D",   "N",         "Z",        "EX: ALUo", "EX: DMAR", "EX: SMDR",   "MEM: ALUo1",
-    "MEM: LMDR", "Reg1",    "Reg2",     "Reg3",     "Reg4",     "Reg5",       "Reg6",
-    "Reg7",
+    "IF: PC", "IF: PCtmp", "ID: IR",   "EX: IR",   "MEM: IR",    "WB: IR",    "Tag2",  "FR2",
+    "Tag1",   "FR1",       "ID: PC1",  "ID: A",    "ID: B",      "ID: IR1",   "ID: D", "N",
+    "Z",      "EX: ALUo",  "EX: DMAR", "EX: SMDR", "MEM: ALUo1", "MEM: LMDR", "Reg1",  "Reg2",
+    "Reg3",   "Reg4",      "Reg5",     "Reg6",     "Reg7",
 };
 
 Run first, again, restarted;
@@ -291,7 +290,6 @@ protected:
                     reassert.at27.push_back(h.at(i, reassert.at + 27));
                 }
                 settle();
-                again.startSettled = now();
                 operate(again);
 
                 // Restart: the same run from time 0.
