@@ -1,0 +1,616 @@
+// The processor on small programs of its own: forwarding, load and store
+// stalls, bubbles and branches. The bench is the processor with a fixture
+// memory built like the system's Memory (ROM, two byte-wide RAMs, the same
+// decoding gates and tri-state drivers) but holding the test's 64-word
+// image, and the two operator switches. After key 0 each cycle is two
+// presses of key 1, each made once the circuit has settled.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+#include "pipe.h"
+#include "tovrin.h"
+
+namespace {
+
+// ---- Instruction words --------------------------------------------------------
+
+enum Op { ADD = 0, SUB = 1, AND = 2, OR = 3 };
+enum Cond { ALWAYS = 0, EQ = 1, NE = 2, LT = 3, LE = 4, GT = 5, GE = 6, NEVER = 7 };
+
+int alu(int op, int rd, int rs1, int rs2, int flags = 0) {
+    return rd << 11 | flags << 10 | op << 7 | rs1 << 3 | rs2;
+}
+int alui(int op, int rd, int rs1, int imm, int flags = 0) {
+    return rd << 11 | flags << 10 | op << 7 | 1 << 6 | rs1 << 3 | (imm & 7);
+}
+int setlo(int rd, int byte) { return rd << 11 | 0x200 | byte; }
+int sethi(int rd, int byte) { return rd << 11 | 0x300 | byte; }
+int ld(int rd, int rs1, int rs2) { return 0x4000 | rd << 11 | rs1 << 3 | rs2; }
+int st(int rs, int rs1, int rs2) { return 0x8000 | rs << 11 | rs1 << 3 | rs2; }
+int br(int cond, int offset) { return 0xC000 | cond << 11 | (offset & 0x7FF); }
+const int NOP = 0x0000;
+const int HALT = br(ALWAYS, 0);  // with the no-operation after it, loops for ever
+
+// ---- The bench --------------------------------------------------------------------
+
+unsigned char image[128];
+
+struct Bus {
+    int s[16];
+    int n;
+};
+Bus pcBus, irId, irEx, irMem, irWb, regs[8], dataBus, addrBus, dataWrite, aluo, lmdr;
+int sStallIF, sStallID, sStallEX, sStallMEM, sBranch, sN, sZ, sMemory, sRead;
+
+void save(Bus& b, const Signal& s) {
+    b.n = s.length;
+    for (int i = 0; i < s.length; i++) b.s[i] = s.serialNumber[i];
+}
+
+// The system memory's structure with the test's ROM image.
+void fixtureMemory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
+                   const Signal& DataIn, const Signal& DataOut) {
+    Signal RW(1, "RW"), Ram2Out(8, "Ram2Out"), RomOut(16, "RomOut"), enTriROM(1, "enTriROM");
+    Signal enRAM(1, "enRAM"), enTriLink(1, "enTriLink"), Ram1Out(8, "Ram1Out");
+    Signal enTriRAM(1, "enTriRAM"), nA6(1, "nA6"), RW_temp(1, "RW_temp");
+    Signal a = Addr.sub(5, 0);
+    Rom(SD(coord, "aa-ea"), a, RomOut, 64, 16, image);
+    Ram(SD(coord, "ad-ed"), (enRAM, RW, a, a), DataIn.sub(15, 8), Ram1Out, 64, 8, 6, 1, 1);
+    Ram(SD(coord, "af-ef"), (enRAM, RW, a, a), DataIn.sub(7, 0), Ram2Out, 64, 8, 6, 1, 1);
+    Nand(SD(coord, "aa"), (MReq, Read), enTriLink);
+    Not(SD(coord, "fa.aa"), Addr[6], nA6);
+    And(SD(coord, "fa.ba"), (MReq, Read, nA6), enTriROM);
+    Or(SD(coord, "fd.aa"), Read, RW_temp);
+    Not(SD(coord, "fd.aa"), RW_temp, RW);
+    And(SD(coord, "fd.ba"), (MReq, Addr[6]), enRAM);
+    And(SD(coord, "fd.ca"), (MReq, Read, Addr[6]), enTriRAM);
+    for (int i = 15; i >= 0; i--) Tsb(SD(coord, "ab-eb"), DataIn[i], enTriLink, DataOut[i]);
+    for (int i = 15; i >= 0; i--) Tsb(SD(coord, "ab-eb"), RomOut[i], enTriROM, DataOut[i]);
+    for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram1Out[j], enTriRAM, DataOut[j + 8]);
+    for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram2Out[j], enTriRAM, DataOut[j]);
+}
+
+void bench() {
+    Signal reset(1, "reset"), clock(1, "clock"), DataBus(16, "DataBus"), memory(1, "memory");
+    Signal read(1, "read"), AddrBus(16, "AddrBus"), DataWrite(16, "DataWrite");
+    Signal PC(16, "PC"), PCtmp(16, "PCtmp"), IR_ID(16, "IR_ID"), PC1(16, "PC1"), A(16, "A");
+    Signal B(16, "B"), IR1(16, "IR1"), D(16, "D"), IR_EX(16, "IR_EX"), ALUo(16, "ALUo");
+    Signal DMAR(16, "DMAR"), SMDR(16, "SMDR"), N(1, "N"), Z(1, "Z"), IR_MEM(16, "IR_MEM");
+    Signal ALUo1(16, "ALUo1"), LMDR(16, "LMDR"), IR_WB(16, "IR_WB");
+    Signal Reg0(16, "Reg0"), Reg1(16, "Reg1"), Reg2(16, "Reg2"), Reg3(16, "Reg3");
+    Signal Reg4(16, "Reg4"), Reg5(16, "Reg5"), Reg6(16, "Reg6"), Reg7(16, "Reg7");
+    Signal stallIF(1, "stallIF"), stallID(1, "stallID"), stallEX(1, "stallEX");
+    Signal stallMEM(1, "stallMEM"), branchDecision(1, "branchDecision"), WBD(4, "WBD");
+    Signal Tag1(4, "Tag1"), FR1(16, "FR1"), Tag2(4, "Tag2"), FR2(16, "FR2");
+    AdvancedPipe(SD("la-sj"), reset, clock, DataBus, memory, read, AddrBus, DataWrite, PC, PCtmp,
+                 IR_ID, PC1, A, B, IR1, D, IR_EX, ALUo, DMAR, SMDR, N, Z, IR_MEM, ALUo1, LMDR,
+                 IR_WB, Reg0, Reg1, Reg2, Reg3, Reg4, Reg5, Reg6, Reg7, stallIF, stallID,
+                 stallEX, stallMEM, branchDecision, WBD[3], WBD.sub(2, 0), Tag1, FR1, Tag2,
+                 FR2);
+    fixtureMemory(SD("ol-sn"), memory, read, AddrBus, DataWrite, DataBus);
+    Switch(SD("ad.ac-ae"), reset, '0', One, "0:RST");
+    Switch(SD("bd.ac-ae"), clock, '1', Zero, "1:CLK");
+
+    save(pcBus, PC);
+    save(irId, IR_ID);
+    save(irEx, IR_EX);
+    save(irMem, IR_MEM);
+    save(irWb, IR_WB);
+    const Signal* r[8] = {&Reg0, &Reg1, &Reg2, &Reg3, &Reg4, &Reg5, &Reg6, &Reg7};
+    for (int k = 0; k < 8; k++) save(regs[k], *r[k]);
+    save(dataBus, DataBus);
+    save(addrBus, AddrBus);
+    save(dataWrite, DataWrite);
+    save(aluo, ALUo);
+    save(lmdr, LMDR);
+    sStallIF = stallIF.serialNumber[0];
+    sStallID = stallID.serialNumber[0];
+    sStallEX = stallEX.serialNumber[0];
+    sStallMEM = stallMEM.serialNumber[0];
+    sBranch = branchDecision.serialNumber[0];
+    sN = N.serialNumber[0];
+    sZ = Z.serialNumber[0];
+    sMemory = memory.serialNumber[0];
+    sRead = read.serialNumber[0];
+}
+
+int busValue(const Bus& b) { return wireInt(b.s, b.n); }
+
+// What the pipeline holds after one press.
+struct State {
+    int pc, id, ex, mem, wb, aluo, lmdr;  // -1 when not all ZERO or ONE
+    std::string stalls;                   // stallIF, stallID, stallEX, stallMEM as 0/1/X
+    SignalValue branch, n, z;
+    int reg[8];
+    // The memory port: request and read line as 0/1/X, the address, and the
+    // store-data bus (-2 when all HIZ).
+    char memory, read;
+    int addr, dataOut;
+};
+
+char bitChar(int serial) {
+    SignalValue v = wireValue(serial);
+    return v == ZERO ? '0' : v == ONE ? '1' : 'X';
+}
+
+State observe() {
+    State s;
+    s.pc = busValue(pcBus);
+    s.id = busValue(irId);
+    s.ex = busValue(irEx);
+    s.mem = busValue(irMem);
+    s.wb = busValue(irWb);
+    s.stalls = {bitChar(sStallIF), bitChar(sStallID), bitChar(sStallEX), bitChar(sStallMEM)};
+    s.branch = wireValue(sBranch);
+    s.n = wireValue(sN);
+    s.z = wireValue(sZ);
+    for (int k = 0; k < 8; k++) s.reg[k] = busValue(regs[k]);
+    s.aluo = busValue(aluo);
+    s.lmdr = busValue(lmdr);
+    s.memory = bitChar(sMemory);
+    s.read = bitChar(sRead);
+    s.addr = busValue(addrBus);
+    bool hiz = true;
+    for (int i = 0; i < 16; i++) hiz = hiz && wireValue(dataWrite.s[i]) == HIZ;
+    s.dataOut = hiz ? -2 : busValue(dataWrite);
+    return s;
+}
+
+// Every change of some wires with its time. Each iteration of the run
+// loop applies the events of one time point, so stepping the loop one
+// iteration at a time and noting the wires after each gives their values
+// at every time.
+struct History {
+    std::vector<int> wires;
+    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
+
+    void note() {
+        changes.resize(wires.size());
+        for (size_t i = 0; i < wires.size(); i++) {
+            SignalValue v = wireValue(wires[i]);
+            if (changes[i].empty() || changes[i].back().second != v)
+                changes[i].push_back({now(), v});
+        }
+    }
+    void stepUntilSettled() {
+        note();
+        while (!phaseFour->settled() && phaseFour->runIteration()) note();
+    }
+    SignalValue at(size_t i, SimTime t) const {
+        SignalValue v = UNINITIALIZED;
+        for (const auto& c : changes[i])
+            if (c.first <= t) v = c.second;
+        return v;
+    }
+    // Time of the last change of wires first..first+n-1 (indices into wires).
+    SimTime lastChange(size_t first, size_t n) const {
+        SimTime t = 0;
+        for (size_t i = first; i < first + n; i++) t = std::max(t, changes[i].back().first);
+        return t;
+    }
+};
+
+std::string captured;
+
+// Loads the program into the fixture ROM, builds the bench, settles the
+// start-up and releases reset.
+void start(const std::vector<int>& program) {
+    std::memset(image, 0, sizeof image);
+    for (size_t k = 0; k < program.size(); k++) {
+        image[2 * k] = program[k] >> 8;
+        image[2 * k + 1] = program[k] & 0xFF;
+    }
+    captured += captureStderr([] {
+        buildCircuit(bench);
+        settle();
+        pressKey('0');
+        settle();
+    });
+}
+
+void press() {
+    captured += captureStderr([] {
+        pressKey('1');
+        settle();
+    });
+}
+
+// Runs a program for `cycles` cycles; states[p] is the state after press p
+// (states[0] after the release of reset).
+std::vector<State> run(const std::vector<int>& program, int cycles) {
+    start(program);
+    std::vector<State> states{observe()};
+    for (int p = 1; p <= 2 * cycles; p++) {
+        press();
+        states.push_back(observe());
+    }
+    return states;
+}
+
+// ---- Register results of whole programs -------------------------------------------
+
+struct ProgramCase {
+    const char* name;
+    std::vector<int> program;
+    int expect[8];  // r0 to r7 at the end; -1: not checked
+};
+
+const ProgramCase kPrograms[] = {
+    // name                     program                                       r0..r7
+    {"ALU result one word ahead comes from FR1",
+     {setlo(1, 5), alu(ADD, 2, 1, 1), HALT, NOP},
+     {0, 5, 10, 0, 0, 0, 0, 0}},
+    {"ALU result two words ahead comes from FR2",
+     {setlo(1, 5), NOP, alu(ADD, 2, 1, 1), HALT, NOP},
+     {0, 5, 10, 0, 0, 0, 0, 0}},
+    {"ALU result three words ahead is read from the register file as it is written",
+     {setlo(1, 5), NOP, NOP, alu(ADD, 2, 1, 1), HALT, NOP},
+     {0, 5, 10, 0, 0, 0, 0, 0}},
+    {"FR1 outranks FR2 when both tags name the register",
+     {setlo(1, 1), setlo(1, 2), alu(ADD, 2, 1, 0), HALT, NOP},
+     {0, 2, 2, 0, 0, 0, 0, 0}},
+    {"a store's tag names the register but is not valid, so FR2 serves",
+     {setlo(1, 7), st(1, 0, 0), alu(ADD, 2, 1, 0), HALT, NOP},
+     {0, 7, 7, 0, 0, 0, 0, 0}},
+    {"a load in write-back outranks an ALU word in memory access",
+     {setlo(6, 20), NOP, NOP, ld(1, 6, 0), sethi(1, 0x12), alu(ADD, 2, 1, 0), HALT, NOP,
+      NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0ABC},
+     {0, 0x1200, 0x0ABC, 0, 0, 0, 20, 0}},
+    {"register 0 is never forwarded",
+     {setlo(2, 9), setlo(0, 5), alu(ADD, 2, 0, 0), HALT, NOP},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"setlo after an ALU word on its destination keeps the new high byte",
+     {sethi(1, 0xAB), setlo(1, 0xCD), HALT, NOP},
+     {0, 0xABCD, 0, 0, 0, 0, 0, 0}},
+    {"store right after the word that wrote its data, then loaded back",
+     {setlo(5, 0x40), NOP, NOP, setlo(1, 0x42), st(1, 5, 0), NOP, NOP, ld(3, 5, 0), HALT, NOP},
+     {0, 0x42, 0, 0x42, 0, 0x40, 0, 0}},
+    {"load-use: the dependent word waits a cycle and takes LMDR",
+     {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(ADD, 2, 1, 1), setlo(3, 1), HALT, NOP,
+      NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
+     {0, 5, 10, 1, 0, 0, 20, 0}},
+    {"taken branch: the delay slot runs, then the target",
+     {br(ALWAYS, 3), setlo(1, 1), setlo(2, 2), setlo(3, 3), HALT, NOP},
+     {0, 1, 0, 3, 0, 0, 0, 0}},
+    {"branch offset 1: the word after the branch runs twice",
+     {br(ALWAYS, 1), alui(ADD, 1, 1, 1), HALT, NOP},
+     {0, 2, 0, 0, 0, 0, 0, 0}},
+    {"equal after a flag-setting subtract: taken",
+     {setlo(1, 5), setlo(2, 5), alu(SUB, 3, 1, 2, 1), br(EQ, 3), setlo(4, 1), setlo(5, 1),
+      setlo(6, 1), HALT, NOP},
+     {0, 5, 5, 0, 1, 0, 1, 0}},
+    {"not equal after a flag-setting subtract of equal values: not taken",
+     {setlo(1, 5), setlo(2, 5), alu(SUB, 3, 1, 2, 1), br(NE, 3), setlo(4, 1), setlo(5, 1),
+      setlo(6, 1), HALT, NOP},
+     {0, 5, 5, 0, 1, 1, 1, 0}},
+    {"a taken branch is dropped while a store is in memory access",
+     {setlo(5, 0x40), NOP, NOP, NOP, st(1, 5, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
+      setlo(3, 3), setlo(4, 4), HALT, NOP},
+     {0, 1, 2, 3, 4, 0x40, 0, 0}},
+    {"a taken branch is dropped while a load that EX does not use is in memory access",
+     {setlo(6, 20), NOP, NOP, NOP, ld(7, 6, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
+      setlo(3, 3), setlo(4, 4), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0077},
+     {0, 1, 2, 3, 4, 0, 20, 0x77}},
+    {"load, flag-setting use, branch: the branch waits in decode and sees the new flags",
+     {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(SUB, 2, 1, 1, 1), br(EQ, 3), setlo(4, 1),
+      setlo(5, 1), setlo(3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
+     {0, 5, 0, 1, 1, 0, 20, 0}},
+    {"a branch in the delay slot of a taken branch",
+     {br(ALWAYS, 4), br(ALWAYS, 5), setlo(1, 1), setlo(2, 1), setlo(3, 1), setlo(4, 1),
+      setlo(5, 1), HALT, NOP},
+     {0, 0, 0, 1, 0, 1, 0, 0}},
+    {"always and never decide on XXX flags",
+     {alu(ADD, 1, 0, 0, 1), setlo(2, 3), NOP, br(ALWAYS, 3), setlo(3, 1), setlo(4, 1),
+      br(NEVER, 3), setlo(5, 1), setlo(6, 1), setlo(7, 1), HALT, NOP},
+     {0, 0, 3, 1, 0, 1, 1, 1}},
+    {"countdown loop: subtract with flags and a backward branch on greater",
+     {setlo(1, 3), setlo(2, 0), NOP, alui(SUB, 1, 1, 1, 1), br(GT, -1), alui(ADD, 2, 2, 1), HALT,
+      NOP},
+     {0, 0, 3, 0, 0, 0, 0, 0}},
+};
+
+TEST(PipePrograms, RegisterResults) {
+    for (const ProgramCase& c : kPrograms) {
+        SCOPED_TRACE(c.name);
+        std::vector<State> s = run(c.program, 40);
+        for (int k = 0; k < 8; k++) {
+            if (c.expect[k] >= 0) {
+                EXPECT_EQ(s.back().reg[k], c.expect[k]) << "r" << k;
+            }
+        }
+        // The write-back register always takes the memory-access word.
+        for (size_t p = 2; p < s.size(); p += 2) EXPECT_EQ(s[p].wb, s[p - 2].mem) << "press " << p;
+        // Exactly one of fetch and data access owns the port in a high half.
+        for (size_t p = 1; p < s.size(); p += 2) EXPECT_EQ(s[p].stalls[3], '0') << "press " << p;
+    }
+    EXPECT_EQ(captured.find("TIME WARP"), std::string::npos);
+}
+
+// ---- The instruction-register chain, press by press -------------------------
+
+struct ChainCase {
+    const char* name;
+    std::vector<int> program;
+    int press;        // the falling press after which the state is read
+    int pc, id, ex, mem, wb;
+    const char* stalls;  // stallIF stallID stallEX stallMEM after that press
+};
+
+const std::vector<int> kLoadUse = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(ADD, 2, 1, 1),
+                                        setlo(3, 1), HALT, NOP};
+const std::vector<int> kStore = {setlo(5, 0x40), NOP, NOP, st(1, 5, 0), setlo(2, 1),
+                                      setlo(3, 1), HALT, NOP};
+const std::vector<int> kTwoStores = {setlo(5, 0x40), NOP, NOP, st(1, 5, 0), st(2, 5, 1),
+                                          setlo(3, 1), HALT, NOP};
+const std::vector<int> kLoadR0 = {setlo(6, 20), NOP, NOP, ld(0, 6, 0), NOP, NOP, HALT, NOP};
+const std::vector<int> kLoadImm = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alui(ADD, 2, 3, 1),
+                                        NOP, HALT, NOP};
+const std::vector<int> kLoadSetlo = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), setlo(1, 0),
+                                          NOP, HALT, NOP};
+const std::vector<int> kLoadSethi = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), sethi(1, 0),
+                                          NOP, HALT, NOP};
+
+const ChainCase kChain[] = {
+    // name, program, press, PC, IR_ID, IR_EX, IR_MEM, IR_WB, stalls
+    {"after reset", kLoadUse, 0, 0, 0, 0, 0, 0, "0000"},
+    {"load-use: hazard seen", kLoadUse, 12, 6, setlo(3, 1), alu(ADD, 2, 1, 1), ld(1, 6, 0), NOP,
+     "1110"},
+    {"load-use: bubble into memory access, the rest holds", kLoadUse, 14, 6, setlo(3, 1),
+     alu(ADD, 2, 1, 1), NOP, ld(1, 6, 0), "0000"},
+    {"load-use: moving again", kLoadUse, 16, 7, HALT, setlo(3, 1), alu(ADD, 2, 1, 1), NOP,
+     "0000"},
+    {"store: only the fetch stalls", kStore, 12, 6, setlo(3, 1), setlo(2, 1), st(1, 5, 0), NOP,
+     "1000"},
+    {"store: bubble into decode, PC holds", kStore, 14, 6, NOP, setlo(3, 1), setlo(2, 1),
+     st(1, 5, 0), "0000"},
+    {"store: fetch resumes", kStore, 16, 7, HALT, NOP, setlo(3, 1), setlo(2, 1), "0000"},
+    {"two stores: first", kTwoStores, 12, 6, setlo(3, 1), st(2, 5, 1), st(1, 5, 0), NOP, "1000"},
+    {"two stores: second", kTwoStores, 14, 6, NOP, setlo(3, 1), st(2, 5, 1), st(1, 5, 0), "1000"},
+    {"two stores: two bubbles, PC held twice", kTwoStores, 16, 6, NOP, NOP, setlo(3, 1),
+     st(2, 5, 1), "0000"},
+    {"two stores: fetch resumes", kTwoStores, 18, 7, HALT, NOP, NOP, setlo(3, 1), "0000"},
+    {"load into r0 then the no-operation stalls", kLoadR0, 12, 6, NOP, NOP, ld(0, 6, 0), NOP,
+     "1110"},
+    {"immediate constant read as a register number stalls", kLoadImm, 12, 6, NOP,
+     alui(ADD, 2, 3, 1), ld(1, 6, 0), NOP, "1110"},
+    {"setlo on the load's destination stalls", kLoadSetlo, 12, 6, NOP, setlo(1, 0),
+     ld(1, 6, 0), NOP, "1110"},
+    {"sethi on the load's destination does not", kLoadSethi, 12, 6, NOP, sethi(1, 0),
+     ld(1, 6, 0), NOP, "1000"},
+};
+
+TEST(PipePrograms, InstructionRegisterChain) {
+    for (const ChainCase& c : kChain) {
+        SCOPED_TRACE(c.name);
+        std::vector<State> s = run(c.program, c.press / 2 + 1);
+        const State& st = s[c.press];
+        EXPECT_EQ(st.pc, c.pc);
+        EXPECT_EQ(st.id, c.id);
+        EXPECT_EQ(st.ex, c.ex);
+        EXPECT_EQ(st.mem, c.mem);
+        EXPECT_EQ(st.wb, c.wb);
+        EXPECT_EQ(st.stalls, c.stalls);
+    }
+}
+
+// The branch decision on the flags: in the low half of the branch's decode
+// cycle it shows the older flags, and it changes when the flag-setting word
+// ahead of it loads them at the rising edge.
+const ProgramCase& programNamed(const char* prefix) {
+    for (const ProgramCase& c : kPrograms)
+        if (std::strncmp(c.name, prefix, std::strlen(prefix)) == 0) return c;
+    ADD_FAILURE() << "no program " << prefix;
+    return kPrograms[0];
+}
+
+TEST(PipePrograms, BranchDecisionFollowsTheFlagsLoadedAtTheRisingEdge) {
+    std::vector<State> s = run(programNamed("equal after").program, 6);
+    // The branch (word 3) is in decode after press 8.
+    EXPECT_EQ(s[8].id, br(EQ, 3));
+    EXPECT_EQ(s[8].z, ZERO);
+    EXPECT_EQ(s[8].branch, ZERO);
+    EXPECT_EQ(s[9].z, ONE);
+    EXPECT_EQ(s[9].branch, ONE);
+    EXPECT_EQ(s[10].pc, 6);  // the target
+}
+
+TEST(PipePrograms, SetloAfterFlagSettingWordLeavesTheFlagsXXX) {
+    std::vector<State> s = run(programNamed("always and never").program, 40);
+    // The setlo (word 1) has entered execute after press 6.
+    EXPECT_EQ(s[5].z, ONE);
+    EXPECT_EQ(s[6].n, XXX);
+    EXPECT_EQ(s[6].z, XXX);
+    EXPECT_EQ(s.back().n, XXX);
+    EXPECT_EQ(s.back().z, XXX);
+}
+
+// The flags after the word that set them, once the next word has entered
+// the execute stage: most words leave them, a setlo or sethi without flag
+// update and a branch with a negative offset turn them XXX.
+TEST(PipePrograms, FlagsAfterTheWordThatSetThem) {
+    struct Row {
+        const char* next;
+        int word;
+        SignalValue n, z;
+    };
+    const Row rows[] = {
+        // next word                   word                  N     Z
+        {"no-operation", NOP, ZERO, ONE},
+        {"add", alu(ADD, 4, 1, 2), ZERO, ONE},
+        {"subtract", alu(SUB, 4, 1, 2), ZERO, ONE},
+        {"and", alu(AND, 4, 1, 2), ZERO, ONE},
+        {"or", alu(OR, 4, 1, 2), ZERO, ONE},
+        {"load", ld(6, 0, 0), ZERO, ONE},
+        {"store", st(6, 0, 0), ZERO, ONE},
+        {"branch, offset +2", br(NEVER, 2), ZERO, ONE},
+        {"setlo", setlo(4, 1), XXX, XXX},
+        {"sethi", sethi(4, 1), XXX, XXX},
+        {"branch, offset -2", br(NEVER, -2), XXX, XXX},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.next);
+        // Word 3 sets Z from 5 - 5; word 4 follows it.
+        std::vector<State> s =
+            run({setlo(1, 5), setlo(2, 5), NOP, alu(SUB, 3, 1, 2, 1), r.word, NOP, NOP, HALT, NOP},
+                8);
+        EXPECT_EQ(s[11].n, ZERO);  // loaded at the rising edge, word 3 in EX
+        EXPECT_EQ(s[11].z, ONE);
+        EXPECT_EQ(s[12].ex, r.word);
+        EXPECT_EQ(s.back().n, r.n);
+        EXPECT_EQ(s.back().z, r.z);
+    }
+}
+
+// A branch in the execute stage adds its offset to its own address, even
+// when a valid tag names the register its offset bits spell.
+TEST(PipePrograms, BranchInExecuteAddsItsOffsetToItsAddress) {
+    std::vector<int> program(30, NOP);
+    program[0] = setlo(3, 9);
+    program[1] = br(ALWAYS, 27);  // offset bits 5-3 and 2-0 both read as r3
+    program[28] = HALT;
+    std::vector<State> s = run(program, 12);
+    EXPECT_EQ(s[6].ex, br(ALWAYS, 27));
+    EXPECT_EQ(s[8].aluo, 28);  // the branch has left the execute stage
+    EXPECT_EQ(s.back().reg[3], 9);
+    EXPECT_EQ(s.back().pc & ~1, 28);
+}
+
+// Who owns the memory port, half cycle by half cycle.
+TEST(PipePrograms, MemoryPortOwner) {
+    struct Row {
+        const char* name;
+        const std::vector<int>* program;
+        int press;
+        char memory, read;
+        int addr;     // -3: the program counter
+        int dataOut;  // -2: all HIZ
+    };
+    const int PC = -3, HIZ_ = -2;
+    const std::vector<int> store = {setlo(5, 0x40), NOP, NOP, setlo(1, 0x42), st(1, 5, 0), NOP,
+                                    NOP, NOP, HALT, NOP};
+    const Row rows[] = {
+        // name                  program     press mem read addr   data
+        {"low half", &kLoadUse, 12, '0', '1', PC, HIZ_},
+        {"fetch", &kLoadUse, 11, '1', '1', PC, HIZ_},
+        {"load", &kLoadUse, 13, '1', '1', 20, HIZ_},
+        {"after the load", &kLoadUse, 14, '0', '1', PC, HIZ_},
+        {"store", &store, 15, '1', '0', 0x40, 0x42},
+        {"after the store", &store, 16, '0', '1', PC, HIZ_},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<State> s = run(*r.program, r.press / 2 + 1);
+        const State& st = s[r.press];
+        EXPECT_EQ(st.memory, r.memory);
+        EXPECT_EQ(st.read, r.read);
+        EXPECT_EQ(st.addr, r.addr == PC ? st.pc : r.addr);
+        EXPECT_EQ(st.dataOut, r.dataOut);
+        // After a store the memory-stage latch holds the stored word.
+        if (r.program == &store && r.press == 16) {
+            EXPECT_EQ(st.lmdr, 0x42);
+        }
+    }
+}
+
+// Reset clears the processor but not the RAM; a restart empties the RAM.
+// The program loads RAM word 0 before it stores 0x42 there.
+TEST(PipePrograms, ResetKeepsTheRamAndRestartEmptiesIt) {
+    std::vector<State> s = run({setlo(5, 0x40), NOP, NOP, ld(3, 5, 0), setlo(1, 0x42),
+                                st(1, 5, 0), HALT, NOP},
+                               20);
+    EXPECT_EQ(s.back().reg[3], -1);  // never written: the bus was HIZ
+    EXPECT_EQ(s.back().reg[1], 0x42);
+    auto again = [] {
+        std::vector<State> t;
+        for (int p = 1; p <= 40; p++) {
+            press();
+            t.push_back(observe());
+        }
+        return t;
+    };
+    captured += captureStderr([] {
+        pressKey('0');  // reset asserted, with the clock low
+        settle();
+        pressKey('0');  // and released
+        settle();
+    });
+    EXPECT_EQ(observe().reg[1], 0);
+    EXPECT_EQ(again().back().reg[3], 0x42);
+    captured += captureStderr([] {
+        reStart = 1;
+        phaseFour->runIteration();
+        settle();
+        pressKey('0');
+        settle();
+    });
+    EXPECT_EQ(again().back().reg[3], -1);
+}
+
+// The shared memory port during a store: the data is on the bus before
+// the address, the address before the request, and the read line falls
+// last; at the falling edge the data is released first.
+TEST(PipePrograms, StorePortTimeline) {
+    start(kStore);
+    for (int p = 1; p <= 12; p++) press();
+    // The store is in memory access; the next press raises the clock.
+    struct Sample {
+        int offset;
+        int line;  // 0 DataWrite, 1 AddrBus, 2 memory, 3 read
+        const char* value;
+    };
+    const Sample rising[] = {
+        // +time line value
+        {29, 0, "X"},    {30, 0, "0000"}, {46, 1, "X"}, {47, 1, "0040"},
+        {49, 2, "X"},    {50, 2, "1"},    {56, 3, "X"}, {57, 3, "0"},
+    };
+    const Sample falling[] = {
+        {26, 0, "0000"}, {27, 0, "Z"},    {56, 3, "X"}, {57, 3, "1"},
+    };
+    for (int edge = 0; edge < 2; edge++) {
+        SimTime t = now();
+        History h;
+        for (int i = 0; i < 16; i++) h.wires.push_back(dataWrite.s[i]);
+        for (int i = 0; i < 16; i++) h.wires.push_back(addrBus.s[i]);
+        h.wires.push_back(sMemory);
+        h.wires.push_back(sRead);
+        captured += captureStderr([&] {
+            pressKey('1');
+            h.stepUntilSettled();
+        });
+        // A line's reading at a time: a bus as hex when known, Z when all
+        // HIZ, else X; a one-wire line as 0, 1 or X.
+        auto line = [&](int which, SimTime at) -> std::string {
+            if (which >= 2) {
+                SignalValue v = h.at(32 + which - 2, at);
+                return v == ZERO ? "0" : v == ONE ? "1" : "X";
+            }
+            int value = 0;
+            bool known = true, hiz = true;
+            for (int i = 0; i < 16; i++) {
+                SignalValue v = h.at(16 * which + i, at);
+                known = known && (v == ZERO || v == ONE);
+                hiz = hiz && v == HIZ;
+                if (v == ONE) value |= 1 << i;
+            }
+            if (hiz) return "Z";
+            if (!known) return "X";
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFF);
+            return buf;
+        };
+        const char* names[] = {"DataWrite", "AddrBus", "memory", "read"};
+        for (const Sample& s : edge == 0 ? std::vector<Sample>(rising, rising + 8)
+                                         : std::vector<Sample>(falling, falling + 4))
+            EXPECT_EQ(line(s.line, t + s.offset), s.value)
+                << (edge ? "falling: " : "rising: ") << names[s.line] << " at +" << s.offset;
+    }
+}
+
+}  // namespace
