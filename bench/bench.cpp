@@ -100,12 +100,12 @@ static int runAdders(long cycles) {
     return 0;
 }
 
-#ifdef TOVRIN_BENCH_PROCESSOR
 void benchProcessor();  // places the processor and memory with a clock and power-on
-static const int processorClockPeriod = 578;
+extern const int benchClockPeriod;
 static int runProcessor(long cycles) {
     buildAndPrepare(benchProcessor);
-    stopTime = (uint64_t)cycles * (2 * processorClockPeriod + 18);
+    // A clock cycle lasts its period plus 18 units of indeterminate edges.
+    stopTime = (uint64_t)cycles * (benchClockPeriod + 18);
     tovrinTransitionCount = 0;
     auto t0 = std::chrono::steady_clock::now();
     phaseFour->run();
@@ -113,7 +113,6 @@ static int runProcessor(long cycles) {
     report("processor", s, tovrinTransitionCount, (double)cycles);
     return 0;
 }
-#endif
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -122,9 +121,7 @@ int main(int argc, char** argv) {
     }
     long cycles = argc > 2 ? atol(argv[2]) : 100;
     if (!strcmp(argv[1], "adders")) return runAdders(cycles);
-#ifdef TOVRIN_BENCH_PROCESSOR
     if (!strcmp(argv[1], "processor")) return runProcessor(cycles);
-#endif
     fprintf(stderr, "unknown benchmark %s\n", argv[1]);
     return 2;
 }
