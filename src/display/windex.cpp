@@ -398,9 +398,14 @@ void statusLineText(char* buf, int size, unsigned long t, int q, int s) {
 void Windex::drawTimeAndQueue(unsigned long t, int q, int s) {
     char text[80];
     statusLineText(text, sizeof text, t, q, s);
-    int x = int(viewXs + ((long long)viewXe - viewXs) / 32);
-    int y = int(viewYs + ((long long)viewYe - viewYs) / 32);
+    int x, y;
+    statusLineOrigin(x, y);
     drawText(x, y, text);
+}
+
+void Windex::statusLineOrigin(int& x, int& y) const {
+    x = int(viewXs + ((long long)viewXe - viewXs) / 32);
+    y = int(viewYs + ((long long)viewYe - viewYs) / 32);
 }
 
 // ---- Subwindow ---------------------------------------------------------------------

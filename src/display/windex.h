@@ -70,6 +70,9 @@ public:
     void drawFilledRectangle_HIZ(int xs, int ys, int w, int h);
     void drawText(int x, int y, const char* s);
     void drawTimeAndQueue(unsigned long t, int q, int s);
+    // The status line's baseline: a thirty-second of the view in from its
+    // top-left corner.
+    void statusLineOrigin(int& x, int& y) const;
 
     // The subwindow: placed in the middle quarter of the view; drawn as a
     // dashed frame in exclusive-or mode, so a second draw erases it.
