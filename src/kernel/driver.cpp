@@ -5,7 +5,16 @@
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 
+#include <cstdlib>
+
 void resetBusOwnershipForTest();
+
+void (*fatalExitHook)(int status) = nullptr;
+
+void fatalExit(int status) {
+    if (fatalExitHook) fatalExitHook(status);
+    exit(status);
+}
 
 void Sim(int argc, char** argv, void (*build)()) {
     commandLine(argc, argv);

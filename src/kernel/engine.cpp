@@ -18,6 +18,11 @@ static std::map<int, int> m;
 
 void resetBusOwnershipForTest() { m.clear(); }
 
+#ifdef TOVRIN_COUNT_TRANSITIONS
+// Benchmark builds only: wire changes applied by the run loop.
+uint64_t tovrinTransitionCount = 0;
+#endif
+
 // ============================================================================
 // EVENT QUEUE
 // ============================================================================
@@ -80,9 +85,12 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
 
 void SkewHeap::add(Event qe) {
     Event* node = allocNode();
-    *node = qe;
     node->lptr = nullptr;
     node->rptr = nullptr;
+    node->time = qe.time;
+    node->eventType = qe.eventType;
+    node->signalSerialNumber = qe.signalSerialNumber;
+    node->sigValue = qe.sigValue;
     root = merge(root, node);
     length++;
 }
@@ -148,27 +156,37 @@ const Step transitionTable[5][5] = {
 #undef XTHEN
 }  // namespace
 
-void PhaseFour::recordEventQueueInput(Event ev) {
-    int s = ev.signalSerialNumber;
-    SimTime last = phaseThree->scheduledTimes[s];
-    if (ev.time < last) {
-        if (ev.sigValue != UNINITIALIZED && ev.sigValue != XXX) {
-            std::cerr << "TIME WARP" << "  sigNr = " << s << " sigName = "
-                      << phaseTwo->signalNames[s] << "\n already sked to become ";
-            saySignalValue(phaseThree->scheduledSignals[s]);
-            std::cerr << " at time = " << last << ", which was queued at time = "
-                      << phaseThree->whenScheduled[s] << std::endl;
-            std::cerr << "  Now scheduling to become ";
-            saySignalValue(ev.sigValue);
-            std::cerr << " at time = " << ev.time << ".  Now Queueing-time = " << time
-                      << std::endl;
-        }
-        ev.time = last + 1;
+// The timing warning is the cold path of entering an event.
+__attribute__((noinline)) static void timeWarp(int s, SimTime requested, SignalValue v,
+                                               SimTime now) {
+    std::cerr << "TIME WARP" << "  sigNr = " << s << " sigName = " << phaseTwo->signalNames[s]
+              << "\n already sked to become ";
+    saySignalValue(phaseThree->scheduledSignals[s]);
+    std::cerr << " at time = " << phaseThree->scheduledTimes[s]
+              << ", which was queued at time = " << phaseThree->whenScheduled[s] << std::endl;
+    std::cerr << "  Now scheduling to become ";
+    saySignalValue(v);
+    std::cerr << " at time = " << requested << ".  Now Queueing-time = " << now << std::endl;
+}
+
+// Enters one event: never before the wire's last scheduled event (an
+// earlier one moves to one unit after it, with a warning unless it only
+// makes the wire indeterminate), then records it as the wire's schedule.
+static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v) {
+    PhaseThree* p3 = phaseThree;
+    SimTime last = p3->scheduledTimes[s];
+    if (t < last) {
+        if (v != UNINITIALIZED && v != XXX) timeWarp(s, t, v, engine->time);
+        t = last + 1;
     }
-    phaseThree->scheduledSignals[s] = ev.sigValue;
-    phaseThree->scheduledTimes[s] = ev.time;
-    phaseThree->whenScheduled[s] = time;
-    skewHeap.add(ev);
+    p3->scheduledSignals[s] = v;
+    p3->scheduledTimes[s] = t;
+    p3->whenScheduled[s] = engine->time;
+    engine->skewHeap.add(Event(t, signalChange, s, v));
+}
+
+void PhaseFour::recordEventQueueInput(Event ev) {
+    enterEvent(this, ev.time, ev.signalSerialNumber, ev.sigValue);
 }
 
 void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalValue,
@@ -176,12 +194,9 @@ void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalVa
     SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
     if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
     const Step& st = transitionTable[old][newSignalValue];
-    if (st.d1 != None)
-        recordEventQueueInput(Event(time + (st.d1 == Q ? quickTime : lazyTime), signalChange,
-                                    signalSerialNumber, st.v1));
-    if (st.d2 != None)
-        recordEventQueueInput(Event(time + (st.d2 == Q ? quickTime : lazyTime), signalChange,
-                                    signalSerialNumber, st.v2));
+    SimTime q = time + (SimTime)quickTime, l = time + (SimTime)lazyTime;
+    enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, st.v1);
+    if (st.d2 != None) enterEvent(this, l, signalSerialNumber, st.v2);
 }
 
 void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSignalValue,
@@ -292,13 +307,15 @@ bool PhaseFour::runIteration() {
     uint64_t* marks = phaseThree->componentsActivated;
     int words = phaseThree->activationWords;
     ComponentHook* evaluate = phaseTwo->logicEvaluate;
+    ComponentHook* draw = phaseTwo->drawDynamic;
     for (int w = 0; w < words; w++) {
         uint64_t bits = marks[w];
         while (bits) {
             int i = (w << 6) + __builtin_ctzll(bits);
             bits &= bits - 1;
             if (evaluate[i]) evaluate[i](i);
-            displayPaneDrawing(i);
+            // Only components with a pane hook have anything to draw.
+            if (draw[i]) displayPaneDrawing(i);
         }
     }
 
@@ -315,6 +332,9 @@ bool PhaseFour::runIteration() {
             int s = thisEvent.signalSerialNumber;
             if (thisEvent.sigValue != current[s]) {
                 current[s] = thisEvent.sigValue;
+#ifdef TOVRIN_COUNT_TRANSITIONS
+                tovrinTransitionCount++;
+#endif
                 const int* list = phaseThree->activationList[s];
                 for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {
                     int c = list[k];

@@ -296,6 +296,12 @@ int integerFromSignals(int numberOfBits, int* inputs);
 
 void msWait();
 
+// Ends the program with the given status. Fatal errors of the build and of
+// the option reader come through here, so that a fuzzing harness can trap
+// them by setting fatalExitHook (which must not return).
+[[noreturn]] void fatalExit(int status);
+extern void (*fatalExitHook)(int status);
+
 // ---- Driver ----------------------------------------------------------------
 
 void Sim(int argc, char** argv, void (*build)());

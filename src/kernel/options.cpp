@@ -1,6 +1,8 @@
 // Option globals, control flags, the option scanner and the option reader.
 #include "kernel/options.h"
 
+#include "kernel/kernel.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -259,7 +261,7 @@ void commandLine(int gargc, char** gargv) {
             case 'K': copyBounded(CursorKeyString, keyStringSize, tovrin::optarg); break;
             case 'h':
                 help();
-                exit(exitNormal);
+                fatalExit(exitNormal);
             case 'm': connectMuxOnlyFlag = 1; break;
             case 'p':
                 if (moreValues(gargc, gargv, 2, v))

@@ -73,7 +73,7 @@ ComponentList::~ComponentList() {
 PhaseOne::~PhaseOne() {
     if (fatalDiagnosticCount > 0) {
         std::cerr << fatalDiagnosticCount << " Fatal Diagnostic(s)--Can't Continue." << std::endl;
-        exit(exitConstructionError);
+        fatalExit(exitConstructionError);
     }
     std::cerr << "There are " << componentList.numberOfComponents << " components." << std::endl;
     std::cerr << "There are " << signalList.numberOfSignals << " signals." << std::endl;

@@ -94,7 +94,7 @@ Signal Signal::operator[](int sub) const {
     if (sub < 0 || sub >= length) {
         std::cerr << "Signal :: operator[] subscript out of range--" << std::endl;
         std::cerr << "  -- Signal = " << nameTag << " sub = " << sub << std::endl;
-        exit(exitConstructionError);
+        fatalExit(exitConstructionError);
     }
     Signal r(0, "UnNamed");
     delete[] const_cast<char*>(r.nameTag);

@@ -22,7 +22,9 @@ void buildCircuit(void (*build)());
 bool settle(uint64_t maxIterations = 10000000);
 
 // Runs loop iterations while the simulation time is at most t (and the
-// loop has not ended); stops before applying events later than t.
+// loop has not ended). An iteration evaluates and then advances, so when
+// components are still activated at time t the last iteration may apply
+// the first events after t; record wire changes where exact times matter.
 void runUntil(SimTime t);
 
 SimTime now();

@@ -1,0 +1,130 @@
+// Benchmarks of the simulator, printed as key=value lines for bench/run.
+//   tovrin_bench adders <cycles>     64 chained 16-bit ripple-carry adders
+//   tovrin_bench processor <cycles>  the processor running its ROM program
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "display/display.h"
+#include "kernel/kernel.h"
+#include "kernel/options.h"
+#include "tovrin.h"
+
+extern uint64_t tovrinTransitionCount;
+
+static const int adderCount = 64;
+static const int adderWidth = 16;
+// Long enough for a count to ripple through all 64 adders.
+const int adderClockPeriod = 6000;
+
+// One full adder of two-input gates: s = a^b^c, co = ab | c(a^b).
+static void fullAdder(const SD& sd, const Signal& a, const Signal& b, const Signal& c,
+                      const Signal& s, const Signal& co) {
+    Signal t(1, "t"), g(1, "g"), p(1, "p");
+    Xor(sd, (a, b), t);
+    Xor(sd, (t, c), s);
+    And(sd, (a, b), g);
+    And(sd, (t, c), p);
+    Or(sd, (g, p), co);
+}
+
+static int countWires[adderWidth], lastSumWires[adderWidth];
+
+static void adderChain() {
+    SD sd("aa");
+    Signal clk(1, "clk"), clear(1, "clear"), count(adderWidth, "count");
+    Clock(sd, clk, adderClockPeriod / 2, 100, adderClockPeriod, Zero);
+    PowerOn(sd, clear, 50, Zero);
+    Counter(sd, (clear, clk), count);
+    std::unique_ptr<Signal> a(new Signal(count));
+    for (int k = 0; k < adderCount; k++) {
+        Signal sum(adderWidth, "sum"), carry(adderWidth + 1, "carry");
+        Signal c0 = carry[0];
+        Or(sd, (Zero, Zero), c0);
+        for (int i = 0; i < adderWidth; i++)
+            fullAdder(sd, (*a)[i], count[i], carry[i], sum[i], carry[i + 1]);
+        a.reset(new Signal(sum));
+    }
+    for (int i = 0; i < adderWidth; i++) {
+        countWires[i] = count.serialNumber[i];
+        lastSumWires[i] = a->serialNumber[i];
+    }
+}
+
+static void buildAndPrepare(void (*build)()) {
+    kernelResetForTest();
+    resetOptions();
+    useXDisplay = 0;
+    std::streambuf* saved = std::cerr.rdbuf(nullptr);
+    build();
+    phaseTwo = new PhaseTwo();
+    phaseTwo->listsToArrays();
+    delete phaseOne;
+    phaseOne = nullptr;
+    phaseThree = new PhaseThree();
+    phaseThree->formActivationLists();
+    phaseFour = new PhaseFour();
+    displayStart();
+    std::cerr.rdbuf(saved);
+}
+
+static void report(const char* name, double seconds, uint64_t transitions, double cycles) {
+    printf("bench=%s\n", name);
+    printf("components=%d\nsignals=%d\n", phaseTwo->numberOfComponents,
+           phaseTwo->numberOfSignals);
+    printf("seconds=%.6f\ntransitions=%llu\n", seconds, (unsigned long long)transitions);
+    printf("transitions_per_second=%.0f\n", transitions / seconds);
+    printf("ns_per_transition=%.2f\n", seconds * 1e9 / (double)transitions);
+    printf("cycles=%.0f\ncycles_per_second=%.0f\n", cycles, cycles / seconds);
+    printf("sim_time=%llu\n", (unsigned long long)phaseFour->time);
+}
+
+static int runAdders(long cycles) {
+    buildAndPrepare(adderChain);
+    stopTime = (uint64_t)cycles * (adderClockPeriod + 18);
+    tovrinTransitionCount = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    phaseFour->run();
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    report("adders", s, tovrinTransitionCount, (double)cycles);
+    // The last adder holds (adders + 1) times the count, once settled.
+    int count = integerFromSignals(adderWidth, countWires);
+    int sum = integerFromSignals(adderWidth, lastSumWires);
+    printf("count=%d\nlast_sum=%d\nexpected_sum=%d\n", count, sum,
+           ((adderCount + 1) * count) & 0xffff);
+    return 0;
+}
+
+#ifdef TOVRIN_BENCH_PROCESSOR
+void benchProcessor();  // places the processor and memory with a clock and power-on
+static const int processorClockPeriod = 578;
+static int runProcessor(long cycles) {
+    buildAndPrepare(benchProcessor);
+    stopTime = (uint64_t)cycles * (2 * processorClockPeriod + 18);
+    tovrinTransitionCount = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    phaseFour->run();
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    report("processor", s, tovrinTransitionCount, (double)cycles);
+    return 0;
+}
+#endif
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: tovrin_bench adders|processor <cycles>\n");
+        return 2;
+    }
+    long cycles = argc > 2 ? atol(argv[2]) : 100;
+    if (!strcmp(argv[1], "adders")) return runAdders(cycles);
+#ifdef TOVRIN_BENCH_PROCESSOR
+    if (!strcmp(argv[1], "processor")) return runProcessor(cycles);
+#endif
+    fprintf(stderr, "unknown benchmark %s\n", argv[1]);
+    return 2;
+}

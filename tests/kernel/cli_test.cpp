@@ -1,0 +1,120 @@
+// The command line and the entry point, in-process and through the real
+// executable.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "harness.h"
+
+// Runs commandLine over the given words (the program name first).
+static std::string parse(std::vector<std::string> words) {
+    resetOptions();
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    return captureStderr([&] { commandLine((int)words.size(), argv.data()); });
+}
+
+TEST(CommandLine, DefaultsWithoutOptions) {
+    EXPECT_EQ(parse({"tovrin"}), "");
+    EXPECT_EQ(useXDisplay, 1);
+    EXPECT_EQ(stopTime, 0u);
+    EXPECT_EQ(displayTimeFlag, 0);
+    EXPECT_EQ(profRunTimeFlag[0], -1);
+    EXPECT_EQ(userRunTimeFlag[15], -1);
+    EXPECT_EQ(done + reStart + haltFlag + stallLevel, 0);
+}
+
+TEST(CommandLine, ValuesGroupingAndAttachedArguments) {
+    parse({"tovrin", "-C", "10", "20", "30", "-X"});
+    EXPECT_EQ(red_fg, 10);
+    EXPECT_EQ(green_fg, 20);
+    EXPECT_EQ(blue_fg, 30);
+    EXPECT_EQ(useXDisplay, 0);
+    parse({"tovrin", "-C10", "20", "30", "-tX"});
+    EXPECT_EQ(red_fg + green_fg + blue_fg, 60);
+    EXPECT_EQ(displayTimeFlag, 1);
+    EXPECT_EQ(useXDisplay, 0);
+    parse({"tovrin", "-t", "-t"});
+    EXPECT_EQ(displayTimeFlag, 0);
+    parse({"tovrin", "-Ft", "-K", "0003", "-W", "lab", "-g", "10x10+1+1", "-m", "-E"});
+    EXPECT_STREQ(FunctionKeyString, "t");
+    EXPECT_STREQ(CursorKeyString, "0003");
+    EXPECT_STREQ(WindowLabelString, "lab");
+    EXPECT_STREQ(XW_geometry, "10x10+1+1");
+    EXPECT_EQ(connectMuxOnlyFlag, 1);
+    EXPECT_EQ(earlyExitFlag, 1);
+    parse({"tovrin", "-p", "3", "0x10", "-u", "4", "010", "-u", "5", "-7", "-z", "1", "2", "3", "4"});
+    EXPECT_EQ(profRunTimeFlag[3], 16);
+    EXPECT_EQ(numberOfProfRunTimeFlags, 1);
+    EXPECT_EQ(userRunTimeFlag[4], 8);
+    EXPECT_EQ(userRunTimeFlag[5], -7);
+    EXPECT_EQ(numberOfUserRunTimeFlags, 2);
+    EXPECT_EQ(zFlagSet, 1);
+    EXPECT_EQ(zSetXa + zSetYa * 10 + zSetXb * 100 + zSetYb * 1000, 4321);
+    // -T is a 64-bit time.
+    parse({"tovrin", "-T", "8589934592"});
+    EXPECT_EQ(stopTime, 8589934592u);
+    parse({"tovrin", "-T", "0"});
+    EXPECT_EQ(stopTime, 0u);
+    // A word that is not an option ends the scan.
+    parse({"tovrin", "word", "-X"});
+    EXPECT_EQ(useXDisplay, 1);
+    parse({"tovrin", "--", "-X"});
+    EXPECT_EQ(useXDisplay, 1);
+}
+
+TEST(CommandLine, BadOptionsReportAndRunOn) {
+    struct Row {
+        std::vector<std::string> words;
+        const char* err;
+    } rows[] = {
+        {{"tovrin", "-Q", "-X"}, "tovrin: illegal option -- Q\n"},
+        {{"tovrin", "-T"}, "tovrin: option requires an argument -- T\n"},
+        {{"tovrin", "-C", "1", "2"}, "tovrin: option requires 3 values -- C\n"},
+        {{"tovrin", "-z", "1"}, "tovrin: option requires 4 values -- z\n"},
+        {{"tovrin", "-p", "16", "1"}, "tovrin: flag number 16 out of range 0-15 -- p\n"},
+        {{"tovrin", "-u", "-1", "1"}, "tovrin: flag number -1 out of range 0-15 -- u\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(parse(r.words), r.err);
+    }
+    // Missing values keep the defaults; bad flag numbers store nothing.
+    parse({"tovrin", "-C", "1", "2"});
+    EXPECT_EQ(red_fg, 0);
+    parse({"tovrin", "-p", "16", "1"});
+    EXPECT_EQ(numberOfProfRunTimeFlags, 0);
+    // Text options are truncated to their buffers.
+    parse({"tovrin", "-F", std::string(100, 'D'), "-g", std::string(100, '1')});
+    EXPECT_EQ(std::string(FunctionKeyString), std::string(24, 'D'));
+    EXPECT_EQ(std::string(XW_geometry), std::string(19, '1'));
+}
+
+static std::string bin(const char* name) { return std::string(TOVRIN_BIN_DIR) + "/" + name; }
+static std::string fixture(const char* name) {
+    return std::string(TOVRIN_FIXTURE_DIR) + "/fixture_" + name;
+}
+
+TEST(Executable, HelpPrintsKeyHelpLegendAndHelpText) {
+    std::string out, err;
+    EXPECT_EQ(runCommand(bin("tovrin") + " -h", &out, &err), 0);
+    EXPECT_EQ(out, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout"));
+    EXPECT_EQ(err, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stderr"));
+    EXPECT_EQ(out.substr(0, 43), "F1 Reset Simulation to Time Zero (restart)\n");
+    EXPECT_NE(out.find("\033[30;48;5;231m   \033[0m <-- UNINITIALIZED signal    \n\n"),
+              std::string::npos);
+}
+
+TEST(Executable, ExitStatusesAndCounts) {
+    std::string out, err;
+    EXPECT_EQ(runCommand(fixture("kernel_empty") + " -X -E", &out, &err), 0);
+    EXPECT_EQ(err, "There are 0 components.\nThere are 4 signals.\n");
+    EXPECT_EQ(runCommand(fixture("kernel_empty") + " -X -T 100", &out, &err), 0);
+    EXPECT_EQ(runCommand(fixture("kernel_badslice") + " -X", &out, &err), 1);
+    EXPECT_EQ(err,
+              "Signal member sub(int,int)--bad range: 0,9\nSource length = 4\n"
+              "1 Fatal Diagnostic(s)--Can't Continue.\n");
+    // The key help comes first, whatever the options.
+    EXPECT_EQ(out, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout"));
+}
