@@ -6,20 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "components/components.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 
 PhaseFive* phaseFive = nullptr;
 
-// The multiplexer's evaluation hook, from the component library. Declared
-// weak so the display links without it; a circuit that places a
-// multiplexer links it in, since its construction registers it.
-void mux(int cind) __attribute__((weak));
-
-bool isMultiplexer(int c) {
-    ComponentHook m = mux;
-    return m != nullptr && phaseTwo->logicEvaluate[c] == m;
-}
+// A multiplexer is recognised by its evaluation hook.
+bool isMultiplexer(int c) { return phaseTwo->logicEvaluate[c] == mux; }
 
 // ---- Tab and super-probe lists -------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include "kernel/kernel.h"
 #include "kernel/limits.h"
 #include "kernel/options.h"
-#include "signal.h"
+#include "tovrin_signal.h"
 
 namespace displaycircuits {
 
