@@ -6,6 +6,7 @@
 #include <string>
 
 #include "circuits.h"
+#include "display/icons.h"
 #include "display/operator.h"
 #include "display/phasefive.h"
 #include "harness.h"

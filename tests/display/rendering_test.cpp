@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "circuits.h"
+#include "display/icons.h"
 #include "display/operator.h"
 #include "display/phasefive.h"
 #include "harness.h"
@@ -158,6 +159,23 @@ TEST(Rendering, EveryDrawnOutputTabMeetsEveryDrawnInputTab) {
     EXPECT_EQ(phaseFive->outTab.start, nullptr);
 }
 
+TEST(Rendering, LinesToMultiplexersOnly) {
+    buildCircuit(probes);
+    phaseFive->drawSchematic();
+    int all = 0, toMux = 0;
+    connectTabs(phaseFive->outTab, phaseFive->inTab, false, [&](const Tab&, const Tab&) { all++; });
+    connectTabs(phaseFive->outTab, phaseFive->inTab, true, [&](const Tab& o, const Tab& t) {
+        EXPECT_EQ(o.cmp, switchA);
+        EXPECT_EQ(t.cmp, muxPart);
+        toMux++;
+    });
+    // The switch's wire reaches the module box, its probe, the gate and the
+    // multiplexer's select; the tri-state bus, the inverted wire and the
+    // multiplexer's output reach their probes.
+    EXPECT_EQ(all, 4 + 2 + 1);
+    EXPECT_EQ(toMux, 1);
+}
+
 TEST(Rendering, LinesOffKeepsTheTabsForTheNextConnect) {
     buildCircuit(busCircuit);
     FunctionKeyOperate(2);  // lines off: the redraw leaves its tabs
@@ -215,9 +233,10 @@ TEST(Rendering, StartupDrawingShowsTheValuesBeforeTheInitialisation) {
     EXPECT_NE(err.find(lines), std::string::npos) << err;
     EXPECT_EQ(err.find("inside"), std::string::npos);
     // Only the first full drawing records super-probes: the tabs of the
-    // visible parts' leads.
+    // visible parts' leads (seven probes, the tri-state buffer, the
+    // inverter, the switch, the module box, the multiplexer, the gate).
     int recorded = int(superProbes().size());
-    EXPECT_EQ(recorded, 6 + 2 + 1 + 3);
+    EXPECT_EQ(recorded, 7 + 3 + 2 + 1 + 3 + 4 + 3);
     CharacterKeyOperate(13);  // one level deeper, redrawn
     EXPECT_EQ(int(superProbes().size()), recorded);
 }
@@ -266,6 +285,8 @@ TEST(Rendering, FunctionKeyStringHoldsForTheFirstDrawing) {
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("Probe for one at aa", first + 1), std::string::npos) << err;
     EXPECT_NE(err.find("Probe for inside"), std::string::npos) << err;
-    // Level 2: the module's two parts replace its box; lines off keeps the tabs.
-    EXPECT_EQ(phaseFive->inTab.length, 6 + 1 + 2);
+    // Level 2: the module's two parts replace its box, the tri-state buffer
+    // shows only at level 1; lines off keeps the input tabs of the eight
+    // probes, the inverter, the two gates and the multiplexer.
+    EXPECT_EQ(phaseFive->inTab.length, 8 + 1 + 2 + 2 + 3);
 }

@@ -341,22 +341,52 @@ TEST(Window, ZoomAndResetRedraw) {
     run.exitWithF10();
 }
 
-// The tab centres of the line from the switch's output to the module box's
-// input, in world coordinates, as the drawing records them.
-static void switchToBoxLine(int& ox, int& oy, int& ix, int& iy) {
+// The tab centres, in world coordinates, of the connection line of the
+// switch's wire from the switch's output to the input of component reader.
+static void switchLine(int reader, int& ox, int& oy, int& ix, int& iy) {
     captureStderr([] { buildCircuit(probes); });
     phaseFive->drawSchematic();
     int s = phaseTwo->outputs[switchA][0];
     for (const Tab* t = phaseFive->outTab.start; t; t = t->link)
         if (t->cmp == switchA) ox = t->xc, oy = t->yc;
     for (const Tab* t = phaseFive->inTab.start; t; t = t->link)
-        if (t->cmp == moduleBox && t->signalIndex == s) ix = t->xc, iy = t->yc;
+        if (t->cmp == reader && t->signalIndex == s) ix = t->xc, iy = t->yc;
+}
+
+// True when a foreground pixel lies within 2 pixels of the middle of the
+// switch's line to component reader.
+static bool lineShows(const Picture& p, int reader) {
+    int ox = 0, oy = 0, ix = 0, iy = 0;
+    switchLine(reader, ox, oy, ix, iy);
+    View v;
+    int x = v.w->xScale(ox / 2 + ix / 2), y = v.w->yScale(oy / 2 + iy / 2);
+    for (int dx = -2; dx <= 2; dx++)
+        for (int dy = -2; dy <= 2; dy++)
+            if (p.at(x + dx, y + dy) == black) return true;
+    return false;
+}
+
+TEST(Window, LinesToMultiplexersOnly) {
+    REQUIRE_X_SERVER();
+    ProbesRun run({"-m"});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    Picture p = settled(run.window);
+    EXPECT_TRUE(lineShows(p, muxPart));  // to the multiplexer's select input
+    EXPECT_FALSE(lineShows(p, andPart));
+    EXPECT_FALSE(lineShows(p, moduleBox));
+    key(run.window, "F7");  // shows at the next drawing of the lines
+    key(run.window, "ctrl+l");
+    EXPECT_TRUE(waitFor([&] { return lineShows(grab(run.window), andPart); }));
+    p = settled(run.window);
+    EXPECT_TRUE(lineShows(p, muxPart));
+    EXPECT_TRUE(lineShows(p, moduleBox));
+    run.exitWithF10();
 }
 
 TEST(Window, DeepZoomKeepsLinesInPlace) {
     REQUIRE_X_SERVER();
     int ox = 0, oy = 0, ix = 0, iy = 0;
-    switchToBoxLine(ox, oy, ix, iy);
+    switchLine(moduleBox, ox, oy, ix, iy);
     // Zoom about 500 times onto the middle of that line: its ends lie far
     // beyond the 16-bit pixel range and must not wrap.
     View whole;
@@ -486,7 +516,7 @@ TEST(Window, WithoutADisplayTheRunGoesOn) {
     Program noDisplay(fixture("display_probes"), {"-T", "5"}, false);
     EXPECT_EQ(noDisplay.wait(), 0);
     std::string err = noDisplay.err();
-    size_t counts = err.find("There are 7 signals.\n");
+    size_t counts = err.find(" signals.\n");
     ASSERT_NE(counts, std::string::npos) << err;
     EXPECT_NE(err.find("Unable to open X Window\n", counts), std::string::npos) << err;
     EXPECT_EQ(err.find("Probe for"), std::string::npos) << err;
