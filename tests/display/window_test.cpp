@@ -527,3 +527,141 @@ TEST(Window, WithoutADisplayTheRunGoesOn) {
     EXPECT_EQ(err.find("Unable"), std::string::npos) << err;
     EXPECT_NE(err.find("Time = 0  Probe for one at aa  Value = ONE\n"), std::string::npos) << err;
 }
+
+TEST(Window, KeysWithoutAnOperationSaySo) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "F11 Home Prior Next End Tab BackSpace Escape q");
+    const char* lines =
+        "Unused Function key F11\n"
+        "Unused Cursor key = -1\n"
+        "Unused Cursor key = 4\n"
+        "Unused Cursor key = 5\n"
+        "Unused Cursor key = 6\n"
+        "Keyboard input:  Control character (int=9) unmapped.\n"
+        "Keyboard input:  Control character (int=8) unmapped.\n"
+        "Keyboard input:  Control character (int=27) unmapped.\n"
+        "Keyboard input:  Character (char=q,int=113) with no corresponding component "
+        "activation defined.\n";
+    EXPECT_TRUE(waitFor([&] { return run.program.err().find(lines) != std::string::npos; }))
+        << run.program.err();
+    // Shift does not change a function key: shift+F1 restarts like F1.
+    View v;
+    int px, py;
+    v.paneCentre(probeSwitch, px, py);
+    key(run.window, "a");
+    ASSERT_TRUE(waitForPixel(run.window, px, py, colourONE));
+    key(run.window, "shift+F1");
+    EXPECT_TRUE(waitForPixel(run.window, px, py, colourZERO));
+    run.exitWithF10();
+}
+
+TEST(Window, DrawingTogglesComeBackWhenPressedTwice) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "ctrl+l");
+    Picture base = settled(run.window);
+    struct Row {
+        const char* key;
+        bool changes;
+    } rows[] = {
+        // key  picture changes
+        {"F2", true},   // connection lines
+        {"F3", true},   // component labels
+        {"F4", true},   // leads and tabs
+        {"F5", true},   // wire names at the leads
+        {"F9", false},  // windowing mode: redrawn, the same picture
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        key(run.window, r.key);
+        Picture once = settled(run.window);
+        EXPECT_EQ(once.differences(base) > 50, r.changes);
+        key(run.window, r.key);
+        EXPECT_EQ(settled(run.window).differences(base), 0);
+    }
+    run.exitWithF10();
+}
+
+TEST(Window, ArrowKeysChangeTheSlowDownShownInTheStatusLine) {
+    REQUIRE_X_SERVER();
+    ProbesRun run({"-t"});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    auto statusLine = [&] {
+        Picture p = settled(run.window);
+        Picture line;
+        line.w = 300;
+        line.h = 20;
+        for (int y = 10; y < 30; y++)
+            for (int x = 0; x < 300; x++) line.px.push_back(p.at(x, y));
+        return line;
+    };
+    Picture fullSpeed = statusLine();
+    key(run.window, "Left");
+    Picture slower = statusLine();
+    EXPECT_NE(slower, fullSpeed);
+    key(run.window, "Right");
+    EXPECT_EQ(statusLine(), fullSpeed);
+    key(run.window, "Left Left");
+    EXPECT_NE(statusLine(), fullSpeed);
+    key(run.window, "Up");
+    EXPECT_EQ(statusLine(), fullSpeed);
+    run.exitWithF10();
+}
+
+TEST(Window, ExposedPartsAreRedrawn) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "ctrl+l");
+    Picture base = settled(run.window);
+    Display* d = Server::get().display;
+    Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 150, 100, 500, 500, 0, 0, 0);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    pause(200);
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+    EXPECT_TRUE(waitFor([&] { return grab(run.window) == base; }));
+    run.exitWithF10();
+}
+
+TEST(Window, ResizedWindowIsScaledToItsNewSize) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    xdotool("windowsize " + std::to_string(run.window) + " 800 600");
+    View v;
+    v.w->xPixels = 800;
+    v.w->yPixels = 600;
+    int x, y;
+    v.paneCentre(probeHiz, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourHIZ));
+    v.paneCentre(probeXxx, x, y);
+    EXPECT_EQ(pixel(run.window, x, y), colourXXX);
+    run.exitWithF10();
+}
+
+TEST(Window, OldWindowingModeZoomsBetweenTwoCorners) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "F9");
+    mouseTo(run.window, 0, 0);
+    xdotool("click 1");
+    mouseTo(run.window, 769, 550);
+    xdotool("click 3");
+    View v(0, 0, 12587003, 11184809);
+    int x, y;
+    v.paneCentre(probeHiz, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourHIZ));
+    v.paneCentre(probeSwitch, x, y);
+    EXPECT_EQ(pixel(run.window, x, y), colourZERO);
+    xdotool("click 2");  // the whole world again
+    View whole;
+    whole.paneCentre(probeMux, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourZERO));
+    run.exitWithF10();
+}
