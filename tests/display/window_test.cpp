@@ -513,7 +513,7 @@ TEST(Window, KillingTheConnectionEndsTheProcess) {
 TEST(Window, WithoutADisplayTheRunGoesOn) {
     // No display to open: the message, then the run goes on until the stop
     // time (the drivers' events at 7 and 10 pass it); the probes print nothing.
-    Program noDisplay(fixture("display_probes"), {"-T", "5"}, false);
+    Program noDisplay(fixture("display_probes"), {"-T", "5"}, nullptr);
     EXPECT_EQ(noDisplay.wait(), 0);
     std::string err = noDisplay.err();
     size_t counts = err.find(" signals.\n");
@@ -521,7 +521,7 @@ TEST(Window, WithoutADisplayTheRunGoesOn) {
     EXPECT_NE(err.find("Unable to open X Window\n", counts), std::string::npos) << err;
     EXPECT_EQ(err.find("Probe for"), std::string::npos) << err;
     // -X opens nothing and says nothing; the probes write their lines.
-    Program textMode(fixture("display_probes"), {"-X", "-T", "5"}, false);
+    Program textMode(fixture("display_probes"), {"-X", "-T", "5"}, nullptr);
     EXPECT_EQ(textMode.wait(), 0);
     err = textMode.err();
     EXPECT_EQ(err.find("Unable"), std::string::npos) << err;

@@ -52,8 +52,14 @@ public:
     std::string name;
     Display* display = nullptr;
 
+    // The depth-24 TrueColor server of the window tests.
     static Server& get() {
-        static Server s;
+        static Server s(24);
+        return s;
+    }
+    // A depth-8 PseudoColor server, whose colormap a test can fill.
+    static Server& pseudoColour() {
+        static Server s(8);
         return s;
     }
     ~Server() {
@@ -66,11 +72,12 @@ public:
 
 private:
     pid_t pid = 0;
-    Server() {
+    int depth;
+    explicit Server(int screenDepth) : depth(screenDepth) {
         XSetErrorHandler(ignoreErrors);
         if (onPath("Xvfb")) {
             for (int n = 40 + getpid() % 100; n < 240 && !display; n++) start(n);
-        } else if (const char* d = std::getenv("DISPLAY")) {
+        } else if (const char* d = std::getenv("DISPLAY"); d && depth == 24) {
             name = d;
             display = XOpenDisplay(d);
         }
@@ -86,8 +93,9 @@ private:
             FILE* null = std::fopen("/dev/null", "w");
             dup2(fileno(null), 1);
             dup2(fileno(null), 2);
-            execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", (char*)nullptr);
+            std::string screen = "1280x1024x" + std::to_string(depth);
+            execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   (char*)nullptr);
             _exit(127);
         }
         for (int t = 0; t < 200; t++) {
@@ -126,8 +134,9 @@ inline std::string readAll(const std::string& path) {
 // A program run against the test's X server (or with no display at all).
 class Program {
 public:
+    // server null: run with no display at all.
     Program(const std::string& path, const std::vector<std::string>& args,
-            bool withDisplay = true) {
+            const Server* server = &Server::get()) {
         char out[] = "/tmp/tovrin_xoutXXXXXX", err[] = "/tmp/tovrin_xerrXXXXXX";
         int fo = mkstemp(out), fe = mkstemp(err);
         outPath = out;
@@ -138,7 +147,7 @@ public:
         argv.push_back(nullptr);
         pid = fork();
         if (pid == 0) {
-            if (withDisplay) setenv("DISPLAY", Server::get().name.c_str(), 1);
+            if (server) setenv("DISPLAY", server->name.c_str(), 1);
             else unsetenv("DISPLAY");
             dup2(fo, 1);
             dup2(fe, 2);
@@ -185,8 +194,8 @@ inline std::string fixture(const char* name) {
 }
 
 // The top-level window whose name begins with prefix, or 0.
-inline Window findWindow(const char* prefix = "Tovrin v20190215", int ms = 10000) {
-    Display* d = Server::get().display;
+inline Window findWindow(const char* prefix = "Tovrin v20190215", int ms = 10000,
+                         Display* d = Server::get().display) {
     Window found = 0;
     waitFor(
         [&] {
@@ -229,8 +238,7 @@ struct Picture {
     }
 };
 
-inline Picture grab(Window w) {
-    Display* d = Server::get().display;
+inline Picture grab(Window w, Display* d = Server::get().display) {
     Picture p;
     XSync(d, False);
     XWindowAttributes a;
