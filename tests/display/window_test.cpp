@@ -665,3 +665,11 @@ TEST(Window, OldWindowingModeZoomsBetweenTwoCorners) {
     EXPECT_TRUE(waitForPixel(run.window, x, y, colourZERO));
     run.exitWithF10();
 }
+
+TEST(Window, EarlyExitOpensAndClosesTheWindowWithoutRunning) {
+    REQUIRE_X_SERVER();
+    Program run(fixture("display_probes"), {"-E"});
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_EQ(run.err().find("Unable"), std::string::npos);
+    EXPECT_EQ(findWindow("Tovrin v20190215", 200), 0u);
+}

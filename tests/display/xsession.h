@@ -43,6 +43,17 @@ inline bool onPath(const char* program) {
     return std::system(cmd.c_str()) == 0;
 }
 
+inline std::string readAll(const std::string& path) {
+    std::string s;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
 // Errors of the test's own requests (a window that has just gone) are
 // expected and must not end the test.
 inline int ignoreErrors(Display*, XErrorEvent*) { return 0; }
@@ -101,6 +112,9 @@ private:
         for (int t = 0; t < 200; t++) {
             pause(50);
             if (waitpid(p, nullptr, WNOHANG) == p) return;  // taken after all: next number
+            // The server must be our own: another test may have started
+            // one on the same number a moment earlier.
+            if (std::atoi(readAll(lock).c_str()) != p) continue;
             if (Display* x = XOpenDisplay(d.c_str())) {
                 display = x;
                 name = d;
@@ -120,16 +134,6 @@ private:
             << "no X server: Xvfb is not installed and DISPLAY names no display";     \
     } while (0)
 
-inline std::string readAll(const std::string& path) {
-    std::string s;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-    }
-    return s;
-}
 
 // A program run against the test's X server (or with no display at all).
 class Program {
