@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +102,7 @@ private:
         std::string d = ":" + std::to_string(n);
         pid_t p = fork();
         if (p == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a killed test
             FILE* null = std::fopen("/dev/null", "w");
             dup2(fileno(null), 1);
             dup2(fileno(null), 2);
