@@ -1,45 +1,71 @@
-// Minimal display: the display state and display points without a window.
-// Panes are drawn through the components' pane hooks so that probes write
-// their text lines under -X; the pane operations draw nothing.
+// The display steps of the driver and the run loop.
 #include "display/display.h"
 
+#include <memory>
+
+#include "display/operator.h"
+#include "display/phasefive.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 
-class PhaseFive {
-public:
-    int currentGraphicDisplayLevel = 1;
-    void drawPanes() {
-        for (int i = 0; i < phaseTwo->numberOfComponents; i++)
-            if (phaseTwo->drawDynamic[i] && componentVisible(i)) phaseTwo->drawDynamic[i](i);
-    }
-};
+// The root of the schematic grid, made at the start-up drawing and kept.
+static std::unique_ptr<SchematicCell> schematic;
 
-PhaseFive* phaseFive = nullptr;
-
-bool componentVisible(int c) {
-    int level = phaseFive ? phaseFive->currentGraphicDisplayLevel : 1;
-    if (phaseTwo->outputOverloadable[c]) return level == phaseTwo->graphicLevel[c];
-    return level >= phaseTwo->graphicLevel[c];
+void displayStart() {
+    phaseFive = new PhaseFive();
+    windowInput = WindowInputState();
+    if (zFlagSet) phaseFive->windexPointer->reviseView(zSetXa, zSetYa, zSetXb, zSetYb);
 }
 
-void displayStart() { phaseFive = new PhaseFive(); }
 void displayEnd() {
     delete phaseFive;
     phaseFive = nullptr;
 }
-void displayStartupDrawing() {
-    if (phaseFive) phaseFive->drawPanes();
-}
-void displayPausePoll() {}
-void displayStatusLine() {}
-void displayPaneDrawing(int cind) {
-    if (phaseTwo->drawDynamic[cind] && componentVisible(cind)) phaseTwo->drawDynamic[cind](cind);
-}
-void displayValueBoxes() {}
-void displayPoll() {}
-void displayWaitPoll() {}
 
-void drawPane(int, int, int, int, SignalValue, bool, float) {}
-void drawPane_byte_h(int, int, int, int, SignalValue*, bool, float) {}
-void drawPane_byte(int, int, int, int, SignalValue*, bool, float) {}
+// The key strings are replayed before the tiling, so their settings hold
+// for the first full drawing; their redraws draw nothing yet.
+void displayStartupDrawing() {
+    PhaseFive* p = phaseFive;
+    schematic = std::make_unique<SchematicCell>();
+    for (const char* c = FunctionKeyString; *c; c++) FunctionKeyOperate((signed char)*c - '0');
+    for (const char* c = CursorKeyString; *c; c++) CursorKeyOperate((signed char)*c - '0');
+    p->componentTiling(schematic.get());
+    p->drawSchematic();
+    p->superProbeCollect = 0;
+    if (p->interconnectFlag) p->connect();
+    p->drawPanes();
+    if (p->superProbeSelect) p->displaySuperProbes();
+    p->windexPointer->drawSubWindow();
+}
+
+static void drainWindowEvents() {
+    while (anyWindowEvents()) {
+    }
+}
+
+void displayPausePoll() { drainWindowEvents(); }
+
+void displayStatusLine() {
+    if (displayTimeFlag)
+        phaseFive->windexPointer->drawTimeAndQueue(phaseFour->time,
+                                                   phaseFour->skewHeap.getLength(), stallLevel);
+}
+
+void displayPaneDrawing(int cind) {
+    ComponentHook pane = phaseTwo->drawDynamic[cind];
+    if (pane && componentVisible(cind)) pane(cind);
+}
+
+void displayValueBoxes() {
+    if (phaseFive->superProbeSelect) phaseFive->displaySuperProbes();
+}
+
+void displayPoll() { drainWindowEvents(); }
+
+void displayWaitPoll() {
+    while (anyWindowEvents()) {
+        if (displayTimeFlag)
+            phaseFive->windexPointer->drawTimeAndQueue(
+                phaseFour->time, phaseFour->skewHeap.getLength(), stallLevel);
+    }
+}

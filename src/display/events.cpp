@@ -1,0 +1,85 @@
+// Window input: the poll, the mouse buttons in the two windowing modes and
+// the dragging of the subwindow.
+#include "display/operator.h"
+#include "display/phasefive.h"
+
+WindowInputState windowInput;
+
+int anyWindowEvents() {
+    int eventType = 0, keyChar = 0;
+    phaseFive->windexPointer->checkEvent(eventType, keyChar);
+    if (eventType == 0) return 0;
+    windowEventOperate(eventType, keyChar);
+    return 1;
+}
+
+static void buttonPress(int button, int x, int y) {
+    PhaseFive* p = phaseFive;
+    Windex* win = p->windexPointer;
+    WindowInputState& s = windowInput;
+    bool newMode = p->newWindowingMode != 0;
+    switch (button) {
+    case 1:
+        if (newMode) {
+            s.panState = win->pointInSubWindow(x, y);
+            if (s.panState != 0) {
+                s.lastPanX = x;
+                s.lastPanY = y;
+            }
+        } else {
+            s.viewXlast = x;
+            s.viewYlast = y;
+        }
+        break;
+    case 2:
+        if (newMode) {  // the subwindow becomes the view; no connection lines
+            win->subWinToViewWin();
+            win->clear();
+            p->drawSchematic();
+            p->drawPanes();
+            win->drawSubWindow();
+        } else {
+            win->resetView();
+            win->repaint();
+        }
+        break;
+    case 3:
+        if (newMode) {  // back to the whole world; no connection lines
+            win->resetView();
+            win->clear();
+            p->drawSchematic();
+            p->drawPanes();
+            win->setSubWin();
+            win->drawSubWindow();
+        } else {
+            win->reviseView(s.viewXlast, s.viewYlast, x, y);
+            win->repaint();
+        }
+        break;
+    default: break;
+    }
+}
+
+void windowEventOperate(int eventType, int keyChar) {
+    WindowInputState& s = windowInput;
+    switch (eventType) {
+    case 1: CharacterKeyOperate(keyChar); break;
+    case 2: FunctionKeyOperate(keyChar); break;
+    case 3: CursorKeyOperate(keyChar); break;
+    case 8: buttonPress(keyChar >> 24, (keyChar >> 12) & 4095, keyChar & 4095); break;
+    case 9:
+        if ((keyChar >> 24) == 1) {
+            s.panState = 0;
+            phaseFive->windexPointer->setCursor(0);
+        }
+        break;
+    case 10: {
+        int xn = (keyChar >> 12) & 4095, yn = keyChar & 4095;
+        phaseFive->windexPointer->adjustSubWindow(s.panState, xn, yn, s.lastPanX, s.lastPanY);
+        s.lastPanX = xn;
+        s.lastPanY = yn;
+        break;
+    }
+    default: break;
+    }
+}

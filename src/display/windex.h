@@ -1,0 +1,117 @@
+// The display's one X11 window, Windex.
+// Owns: the display connection, the window, its graphics contexts and
+// colours, the window size, the view (the world rectangle the window shows)
+// with its scaling to pixels, the subwindow, the exposure clip list and the
+// font cursors. Created and destroyed with the display state (PhaseFive);
+// everything else draws through its primitives in world coordinates.
+// Every primitive does nothing while no display is open, and the view and
+// subwindow arithmetic works the same with or without one.
+#ifndef TOVRIN_WINDEX_H
+#define TOVRIN_WINDEX_H
+
+// Xlib's own types, declared here so that this header needs no X headers
+// (their macros clash with ordinary code); windex.cpp includes Xlib.
+struct _XDisplay;
+struct _XGC;
+struct WindexX;
+
+// World coordinates run from 0 to worldMax on both axes.
+const int worldMax = 16777215;
+// The size of the default geometry "1025x825+100+25".
+const int defaultWindowWidth = 1025;
+const int defaultWindowHeight = 825;
+
+class Windex {
+public:
+    _XDisplay* display = nullptr;  // null: no display, nothing is drawn
+    unsigned long window = 0;
+    _XGC* gc = nullptr;  // main context: foreground on background, copy
+    int screen = 0;
+    unsigned long foreground = 0;
+    unsigned long background = 0;
+    unsigned long subwin = 0;  // subwindow pixel xor background
+    static int cursor_shape[10];
+    unsigned long cursor = 0;
+    // Window size in pixels; the default size also without a display.
+    int xPixels = defaultWindowWidth;
+    int yPixels = defaultWindowHeight;
+    // The view and the subwindow, world coordinates.
+    int viewXs = 0, viewYs = 0, viewXe = worldMax, viewYe = worldMax;
+    int subWinXs = 0, subWinYs = 0, subWinXe = 0, subWinYe = 0;
+    int numClips = 0;
+
+    // Opens the display and the window unless useXDisplay is 0; the title is
+    // labelString followed by WindowLabelString.
+    explicit Windex(const char* labelString);
+    ~Windex();
+    Windex(const Windex&) = delete;
+    Windex& operator=(const Windex&) = delete;
+
+    // World position or extent to window pixels in the current view.
+    int xScale(int x) const;
+    int yScale(int y) const;
+    int wScale(int w) const;
+    int hScale(int h) const;
+    // Zooms into the pixel rectangle (xa, ya)-(xb, yb) of the current view.
+    // A result with no width or no height keeps the old view.
+    void reviseView(int xa, int ya, int xb, int yb);
+    void resetView();
+
+    // Drawing primitives, world coordinates.
+    void clear();
+    void clearArea(int xs, int ys, int w, int h);
+    void drawLine(int xs, int ys, int xe, int ye);
+    void drawRectangle(int xs, int ys, int w, int h);
+    void drawFilledRectangle(int xs, int ys, int w, int h);
+    void drawFilledRectangle_ONE(int xs, int ys, int w, int h);
+    void drawFilledRectangle_ZERO(int xs, int ys, int w, int h);
+    void drawFilledRectangle_UNINITIALIZED(int xs, int ys, int w, int h);
+    void drawFilledRectangle_XXX(int xs, int ys, int w, int h);
+    void drawFilledRectangle_HIZ(int xs, int ys, int w, int h);
+    void drawText(int x, int y, const char* s);
+    void drawTimeAndQueue(unsigned long t, int q, int s);
+    // The status line's baseline: a thirty-second of the view in from its
+    // top-left corner.
+    void statusLineOrigin(int& x, int& y) const;
+
+    // The subwindow: placed in the middle quarter of the view; drawn as a
+    // dashed frame in exclusive-or mode, so a second draw erases it.
+    void setSubWin();
+    void drawSubWindow();
+
+    // Clears the window and draws the schematic again (phasefive.cpp).
+    void repaint();
+
+    // Event input (events.cpp owns what is done with them).
+    void checkEvent(int& eventType, int& keyChar);
+    int pointInSubWindow(int x, int y);
+    void setCursor(int which);
+    void subWinToViewWin();
+    void adjustSubWindow(int state, int xn, int yn, int xo, int yo);
+    void buttonPoint(int x, int y);
+
+private:
+    WindexX* x = nullptr;  // X structures; null without a display
+    void fillRectangle(_XGC* context, int xs, int ys, int w, int h);
+    void handleExposure();
+};
+
+// The status line text "T=<t> Q=<q> S=<s>" and eight blanks, into buf.
+void statusLineText(char* buf, int size, unsigned long t, int q, int s);
+
+// Pointer positions travel packed in 12 bits each: button in bits 31-24, x
+// in bits 23-12, y in bits 11-0. Values are clamped to what the fields hold.
+int packPointer(int button, int x, int y);
+
+// The X protocol carries pixel positions in 16 bits. A line whose pixel
+// ends lie beyond that range is clipped to a box that holds the window with
+// a wide margin; a rectangle beyond it is cut to the window and a 2-pixel
+// margin, so its outline edges outside the window stay invisible. Both
+// return false when nothing is left to draw; a rectangle with a negative
+// width or height has nothing to draw. Shapes within the range pass
+// unchanged.
+bool clipLine(long long& x1, long long& y1, long long& x2, long long& y2);
+bool clampRectangle(long long& x, long long& y, long long& w, long long& h, int xPixels,
+                    int yPixels);
+
+#endif

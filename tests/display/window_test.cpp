@@ -1,0 +1,675 @@
+// The display in a real X server: the program opens its window, draws the
+// probes circuit and answers real key and mouse events; the tests read the
+// window's pixels back. Pictures are compared within one run only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "circuits.h"
+#include "display/panes.h"
+#include "display/phasefive.h"
+#include "harness.h"
+#include "xsession.h"
+
+using namespace xsession;
+using namespace displaycircuits;
+
+// Where the probes circuit draws: its tiles, laid out in-process.
+class Layout {
+public:
+    static const Layout& get() {
+        static Layout l;
+        return l;
+    }
+    ScreenTile tile(int c) const { return tiles[c]; }
+
+private:
+    std::vector<ScreenTile> tiles;
+    Layout() {
+        captureStderr([] { buildCircuit(probes); });
+        for (int c = 0; c < phaseTwo->numberOfComponents; c++) tiles.push_back(phaseTwo->tile[c]);
+    }
+};
+
+// A view of a 1025 x 825 window, with the window's scaling.
+struct View {
+    std::unique_ptr<Windex> w;
+    View(int xs = 0, int ys = 0, int xe = worldMax, int ye = worldMax) {
+        useXDisplay = 0;
+        w = std::make_unique<Windex>("Tovrin v20190215");
+        w->viewXs = xs;
+        w->viewYs = ys;
+        w->viewXe = xe;
+        w->viewYe = ye;
+    }
+    // The pixel at the centre of component c's pane (shrink factor 0.25).
+    void paneCentre(int c, int& x, int& y) const {
+        ScreenTile t = Layout::get().tile(c);
+        int xs, ys, ws, hs;
+        shrink(0.25f, t.x, t.y, t.w, t.h, xs, ys, ws, hs);
+        x = w->xScale(xs + ws / 2);
+        y = w->yScale(ys + hs / 2);
+    }
+    // The pixel at the middle of the top edge of component c's icon box.
+    void iconTopMiddle(int c, int& x, int& y) const {
+        ScreenTile t = Layout::get().tile(c);
+        x = w->xScale(t.x + t.w / 2);
+        y = w->yScale(int(float(t.y) + float(t.h) * 0.1f + (float(t.h) - float(t.h) * 0.2f -
+                                                              float(t.h) * 0.5f) / 2));
+    }
+    unsigned paneColour(Window win, int c) const {
+        int x, y;
+        paneCentre(c, x, y);
+        return pixel(win, x, y);
+    }
+};
+
+// Runs the probes circuit and waits for its first picture.
+class ProbesRun {
+public:
+    Program program;
+    Window window = 0;
+    explicit ProbesRun(const std::vector<std::string>& args = {}, bool settle = true)
+        : program(fixture("display_probes"), args) {
+        window = findWindow();
+        if (window && settle) settled(window);
+    }
+    // F10 ends the run with status 0.
+    void exitWithF10() {
+        key(window, "F10");
+        EXPECT_EQ(program.wait(), 0) << program.err();
+    }
+};
+
+TEST(Window, TitleAndDefaultGeometry) {
+    REQUIRE_X_SERVER();
+    ProbesRun run({"-W", "abc"});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    Display* d = Server::get().display;
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(d, run.window, &name));
+    EXPECT_STREQ(name, "Tovrin v20190215abc");
+    XFree(name);
+    char* icon = nullptr;
+    ASSERT_TRUE(XGetIconName(d, run.window, &icon));
+    EXPECT_STREQ(icon, "Tovrin v20190215");
+    XFree(icon);
+    XWindowAttributes a;
+    XGetWindowAttributes(d, run.window, &a);
+    EXPECT_EQ(a.x, 100);
+    EXPECT_EQ(a.y, 25);
+    EXPECT_EQ(a.width, 1025);
+    EXPECT_EQ(a.height, 825);
+    EXPECT_EQ(a.border_width, 5);
+    XSizeHints hints;
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(d, run.window, &hints, &supplied));
+    EXPECT_EQ(hints.flags, PPosition | PSize);
+    EXPECT_EQ(hints.x, 100);
+    EXPECT_EQ(hints.y, 25);
+    EXPECT_EQ(hints.width, 1025);
+    EXPECT_EQ(hints.height, 825);
+    std::string info = shell("xwininfo -id " + std::to_string(run.window));
+    EXPECT_NE(info.find("-geometry 1025x825+100+25"), std::string::npos) << info;
+    std::string prop = shell("xprop -id " + std::to_string(run.window) + " WM_NAME");
+    EXPECT_NE(prop.find("\"Tovrin v20190215abc\""), std::string::npos) << prop;
+    run.exitWithF10();
+}
+
+TEST(Window, UserGeometry) {
+    REQUIRE_X_SERVER();
+    struct Row {
+        const char* geometry;
+        int x, y, w, h;
+    } rows[] = {
+        // -g                x    y    w    h
+        {"600x400+30+40", 30, 40, 600, 400},
+        // Negative offsets count from the screen's right and bottom edges
+        // (1280 x 1024, border 5); the hints announce no minimum or maximum.
+        {"600x400-10-20", 660, 594, 600, 400},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.geometry);
+        ProbesRun run({"-g", r.geometry});
+        ASSERT_NE(run.window, 0u) << run.program.err();
+        Display* d = Server::get().display;
+        XWindowAttributes a;
+        XGetWindowAttributes(d, run.window, &a);
+        EXPECT_EQ(a.x, r.x);
+        EXPECT_EQ(a.y, r.y);
+        EXPECT_EQ(a.width, r.w);
+        EXPECT_EQ(a.height, r.h);
+        XSizeHints hints;
+        long supplied;
+        ASSERT_TRUE(XGetWMNormalHints(d, run.window, &hints, &supplied));
+        EXPECT_EQ(hints.flags, USPosition | USSize | PPosition | PSize);
+        EXPECT_EQ(hints.x, r.x);
+        EXPECT_EQ(hints.width, r.w);
+        run.exitWithF10();
+    }
+}
+
+TEST(Window, ProbesShowTheFiveValueColours) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    View v;
+    struct Row {
+        int probe;
+        unsigned colour;
+    } rows[] = {
+        // probe          colour
+        {probeOne, colourONE},
+        {probeZero, colourZERO},
+        {probeUndriven, colourUNINITIALIZED},
+        {probeHiz, colourHIZ},
+        {probeXxx, colourXXX},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.probe);
+        EXPECT_EQ(v.paneColour(run.window, r.probe), r.colour);
+        // The box is outlined in the foreground colour.
+        ScreenTile t = Layout::get().tile(r.probe);
+        int xs, ys, ws, hs, cx, cy;
+        shrink(0.25f, t.x, t.y, t.w, t.h, xs, ys, ws, hs);
+        v.paneCentre(r.probe, cx, cy);
+        EXPECT_EQ(pixel(run.window, v.w->xScale(xs), cy), black);
+    }
+    // The subwindow frame is dashed red on the white background.
+    Picture p = grab(run.window);
+    int redOnTop = 0;
+    for (int x = 384; x <= 640; x++) redOnTop += p.at(x, 309) == red;
+    EXPECT_GT(redOnTop, 64);
+    EXPECT_EQ(p.at(1000, 800), white);
+    run.exitWithF10();
+}
+
+TEST(Window, SwitchKeyAndRestart) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    View v;
+    int sx, sy, px, py;
+    v.paneCentre(switchA, sx, sy);
+    v.paneCentre(probeSwitch, px, py);
+    EXPECT_EQ(pixel(run.window, sx, sy), white);  // ZERO: an empty box
+    EXPECT_EQ(pixel(run.window, px, py), colourZERO);
+    key(run.window, "a");
+    EXPECT_TRUE(waitForPixel(run.window, px, py, colourONE));
+    EXPECT_EQ(pixel(run.window, sx, sy), black);  // ONE: filled in the foreground
+    key(run.window, "F1");  // restart: the switch emits its start value again
+    EXPECT_TRUE(waitForPixel(run.window, px, py, colourZERO));
+    EXPECT_EQ(pixel(run.window, sx, sy), white);
+    run.exitWithF10();
+}
+
+TEST(Window, DownPausesTheRun) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    View v;
+    int px, py;
+    v.paneCentre(probeSwitch, px, py);
+    key(run.window, "Down");
+    key(run.window, "a");  // taken while paused, but time does not move
+    pause(500);
+    EXPECT_EQ(pixel(run.window, px, py), colourZERO);
+    key(run.window, "Down");
+    EXPECT_TRUE(waitForPixel(run.window, px, py, colourONE));
+    run.exitWithF10();
+}
+
+TEST(Window, SlowRunShowsTheIndeterminatePhase) {
+    REQUIRE_X_SERVER();
+    ProbesRun run({"-K", "000000000"});  // 512 one-millisecond waits per step
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    View v;
+    int px, py;
+    v.paneCentre(probeSwitch, px, py);
+    ASSERT_TRUE(waitForPixel(run.window, px, py, colourZERO, 15000));
+    key(run.window, "a");
+    bool sawXXX = false, sawONE = false;
+    waitFor(
+        [&] {
+            unsigned c = pixel(run.window, px, py);
+            if (c == colourXXX && !sawONE) sawXXX = true;
+            if (c == colourONE) sawONE = true;
+            return sawONE;
+        },
+        15000);
+    EXPECT_TRUE(sawXXX);
+    EXPECT_TRUE(sawONE);
+    run.exitWithF10();
+}
+
+TEST(Window, ControlKeysChangeTheDisplayLevel) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    View v;
+    int bx, by, ix, iy;
+    v.iconTopMiddle(moduleBox, bx, by);
+    v.paneCentre(probeInModule, ix, iy);
+    // A repaint is the baseline: it also wipes the corner pixels that the
+    // earlier glyphs of the switch's pane left beside its box.
+    key(run.window, "ctrl+l");
+    Picture level1 = settled(run.window);
+    EXPECT_EQ(level1.at(bx, by), black);  // the module box
+    EXPECT_NE(level1.at(ix + 3, iy), colourONE);
+    key(run.window, "ctrl+m");
+    ASSERT_TRUE(waitForPixel(run.window, ix + 3, iy, colourONE));  // its parts
+    Picture level2 = settled(run.window);
+    EXPECT_EQ(level2.at(bx, by), white);
+    struct Row {
+        const char* keys;
+        const Picture* picture;
+    } rows[] = {
+        // keys       picture
+        {"ctrl+a", &level1}, {"ctrl+z", &level2}, {"ctrl+n", &level1},
+        {"Return", &level2}, {"ctrl+n", &level1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        key(run.window, r.keys);
+        EXPECT_TRUE(waitFor([&] { return grab(run.window) == *r.picture; }));
+    }
+    run.exitWithF10();
+}
+
+TEST(Window, LinesOffAndOnAndRepaintGiveTheSamePicture) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "ctrl+l");
+    Picture base = settled(run.window);
+    key(run.window, "F2");
+    Picture noLines = settled(run.window);
+    EXPECT_GT(noLines.differences(base), 200);
+    key(run.window, "F2");
+    EXPECT_EQ(settled(run.window).differences(base), 0);
+    key(run.window, "ctrl+l");
+    EXPECT_EQ(settled(run.window).differences(base), 0);
+    run.exitWithF10();
+}
+
+TEST(Window, DraggingTheSubwindowThereAndBackErasesCleanly) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    Picture base = settled(run.window);
+    mouseTo(run.window, 512, 412);
+    xdotool("mousedown 1");
+    mouseTo(run.window, 552, 442);
+    Picture moved = settled(run.window);
+    EXPECT_GT(moved.differences(base), 100);
+    EXPECT_EQ(moved.at(424, 339), red);  // the frame's new top-left corner
+    mouseTo(run.window, 512, 412);
+    xdotool("mouseup 1");
+    EXPECT_EQ(settled(run.window).differences(base), 0);
+    run.exitWithF10();
+}
+
+TEST(Window, ZoomAndResetRedraw) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "F2");
+    Picture noLines = settled(run.window);
+    key(run.window, "F2");
+    Picture base = settled(run.window);
+    // Button 2 makes the subwindow the view.
+    mouseTo(run.window, 200, 200);
+    xdotool("click 2");
+    View zoomed(6291453, 6291453, 10485755, 10485755);
+    int sx, sy;
+    zoomed.paneCentre(switchA, sx, sy);
+    EXPECT_TRUE(waitFor([&] {
+        Picture p = grab(run.window);
+        return p != base && p.at(sx, sy) == white && p.at(sx + 60, sy) == white;
+    }));
+    Picture zoomPicture = settled(run.window);
+    ScreenTile t = Layout::get().tile(switchA);
+    int xs, ys, ws, hs;
+    shrink(0.25f, t.x, t.y, t.w, t.h, xs, ys, ws, hs);
+    EXPECT_EQ(zoomPicture.at(zoomed.w->xScale(xs), sy), black);  // the pane's outline, zoomed
+    // Button 3 goes back to the whole world, without connection lines.
+    xdotool("click 3");
+    EXPECT_TRUE(waitFor([&] { return grab(run.window) == noLines; }));
+    key(run.window, "ctrl+l");
+    EXPECT_TRUE(waitFor([&] { return grab(run.window) == base; }));
+    run.exitWithF10();
+}
+
+// The tab centres, in world coordinates, of the connection line of the
+// switch's wire from the switch's output to the input of component reader.
+static void switchLine(int reader, int& ox, int& oy, int& ix, int& iy) {
+    captureStderr([] { buildCircuit(probes); });
+    phaseFive->drawSchematic();
+    int s = phaseTwo->outputs[switchA][0];
+    for (const Tab* t = phaseFive->outTab.start; t; t = t->link)
+        if (t->cmp == switchA) ox = t->xc, oy = t->yc;
+    for (const Tab* t = phaseFive->inTab.start; t; t = t->link)
+        if (t->cmp == reader && t->signalIndex == s) ix = t->xc, iy = t->yc;
+}
+
+// True when a foreground pixel lies within 2 pixels of the middle of the
+// switch's line to component reader.
+static bool lineShows(const Picture& p, int reader) {
+    int ox = 0, oy = 0, ix = 0, iy = 0;
+    switchLine(reader, ox, oy, ix, iy);
+    View v;
+    int x = v.w->xScale(ox / 2 + ix / 2), y = v.w->yScale(oy / 2 + iy / 2);
+    for (int dx = -2; dx <= 2; dx++)
+        for (int dy = -2; dy <= 2; dy++)
+            if (p.at(x + dx, y + dy) == black) return true;
+    return false;
+}
+
+TEST(Window, LinesToMultiplexersOnly) {
+    REQUIRE_X_SERVER();
+    ProbesRun run({"-m"});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    Picture p = settled(run.window);
+    EXPECT_TRUE(lineShows(p, muxPart));  // to the multiplexer's select input
+    EXPECT_FALSE(lineShows(p, andPart));
+    EXPECT_FALSE(lineShows(p, moduleBox));
+    key(run.window, "F7");  // shows at the next drawing of the lines
+    key(run.window, "ctrl+l");
+    EXPECT_TRUE(waitFor([&] { return lineShows(grab(run.window), andPart); }));
+    p = settled(run.window);
+    EXPECT_TRUE(lineShows(p, muxPart));
+    EXPECT_TRUE(lineShows(p, moduleBox));
+    run.exitWithF10();
+}
+
+TEST(Window, DeepZoomKeepsLinesInPlace) {
+    REQUIRE_X_SERVER();
+    int ox = 0, oy = 0, ix = 0, iy = 0;
+    switchLine(moduleBox, ox, oy, ix, iy);
+    // Zoom about 500 times onto the middle of that line: its ends lie far
+    // beyond the 16-bit pixel range and must not wrap.
+    View whole;
+    int mx = whole.w->xScale(ox / 2 + ix / 2), my = whole.w->yScale(oy / 2 + iy / 2);
+    View zoomed;
+    zoomed.w->reviseView(mx - 1, my - 1, mx + 1, my + 1);
+    ProbesRun run({"-z", std::to_string(mx - 1), std::to_string(my - 1), std::to_string(mx + 1),
+                   std::to_string(my + 1)});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    Picture p = settled(run.window);
+    double ax = zoomed.w->xScale(ox), ay = zoomed.w->yScale(oy);
+    double bx = zoomed.w->xScale(ix), by = zoomed.w->yScale(iy);
+    ASSERT_GT(std::abs(ax), 40000.0);
+    auto lineY = [&](int x) { return ay + (x - ax) * (by - ay) / (bx - ax); };
+    int crossed = 0, stray = 0;
+    for (int x = 0; x < p.w; x++) {
+        double y = lineY(x);
+        bool near = false;
+        for (int dy = -2; dy <= 2; dy++) near |= p.at(x, int(y) + dy) == black;
+        if (y >= 2 && y < p.h - 2) crossed += near;
+        for (int py = 0; py < p.h; py++)
+            if (p.at(x, py) == black && std::abs(py - y) > 3) stray++;
+    }
+    EXPECT_GT(crossed, 900);
+    EXPECT_EQ(stray, 0);
+    run.exitWithF10();
+}
+
+TEST(Window, ZoomOption) {
+    REQUIRE_X_SERVER();
+    ProbesRun run({"-z", "0", "0", "769", "550"});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    View v(0, 0, 12587003, 11184809);
+    EXPECT_EQ(v.paneColour(run.window, probeSwitch), colourZERO);
+    EXPECT_EQ(v.paneColour(run.window, probeHiz), colourHIZ);
+    run.exitWithF10();
+}
+
+TEST(Window, WindowColours) {
+    REQUIRE_X_SERVER();
+    struct Row {
+        std::vector<std::string> args;
+        unsigned foreground, background, subwindow;
+    } rows[] = {
+        // options                                       fg        bg        subwindow
+        {{"-C", "255", "255", "0", "-c", "0", "0", "64", "-S", "0", "255", "0"},
+         0xFFFF00, 0x000040, 0x00FF00},
+        // 0 0 1 is not the default: the colour (0, 0, 256) is allocated.
+        {{"-C", "0", "0", "1"}, 0x000001, white, red},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.foreground);
+        ProbesRun run(r.args);
+        ASSERT_NE(run.window, 0u) << run.program.err();
+        View v;
+        int x, y;
+        v.iconTopMiddle(moduleBox, x, y);
+        Picture p = grab(run.window);
+        EXPECT_EQ(p.at(x, y), r.foreground);
+        EXPECT_EQ(p.at(1000, 800), r.background);
+        int frame = 0;
+        for (int fx = 384; fx <= 640; fx++) frame += p.at(fx, 309) == r.subwindow;
+        EXPECT_GT(frame, 64);
+        run.exitWithF10();
+    }
+}
+
+TEST(Window, StatusLineOption) {
+    REQUIRE_X_SERVER();
+    // The status line's baseline is at pixel (32, 25) on the whole world.
+    auto inked = [](const Picture& p) {
+        int n = 0;
+        for (int y = 12; y <= 27; y++)
+            for (int x = 32; x < 200; x++) n += p.at(x, y) != white;
+        return n;
+    };
+    ProbesRun quiet;
+    ASSERT_NE(quiet.window, 0u);
+    EXPECT_EQ(inked(settled(quiet.window)), 0);
+    quiet.exitWithF10();
+    ProbesRun status({"-t"});
+    ASSERT_NE(status.window, 0u);
+    EXPECT_GT(inked(settled(status.window)), 20);
+    status.exitWithF10();
+}
+
+TEST(Window, SuperProbesFromTheFunctionKeyString) {
+    REQUIRE_X_SERVER();
+    // The value boxes are redrawn at every step, so the picture never rests.
+    ProbesRun run({"-F", "8"}, false);
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    // The value box on the input tab of the probe on ONE.
+    ScreenTile t = Layout::get().tile(probeOne);
+    float w = float(t.w), h = float(t.h);
+    int tabLeft = int(float(t.x) + w * 0.1f), tabWidth = int(w * 0.05f);
+    int hs = int(h * 0.5f);
+    int ys = int(float(t.y) + h * 0.1f + (h - h * 0.2f - h * 0.5f) / 2);
+    int yi = int(hs * 0.5 + ys);
+    View v;
+    EXPECT_TRUE(waitForPixel(run.window, v.w->xScale(tabLeft + tabWidth / 2), v.w->yScale(yi),
+                             colourONE));
+    run.exitWithF10();
+}
+
+TEST(Window, ClosingTheWindowEndsTheRun) {
+    REQUIRE_X_SERVER();
+    // The status line draws at every step, so the next step meets the
+    // destroyed window: a protocol error, and the run ends normally.
+    ProbesRun run({"-t"});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    xdotool("windowclose " + std::to_string(run.window));
+    EXPECT_EQ(run.program.wait(), 0) << run.program.err();
+}
+
+TEST(Window, KillingTheConnectionEndsTheProcess) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    xdotool("windowkill " + std::to_string(run.window));
+    // The display library ends the process after the handler returns.
+    EXPECT_EQ(run.program.wait(), 1) << run.program.err();
+}
+
+TEST(Window, WithoutADisplayTheRunGoesOn) {
+    // No display to open: the message, then the run goes on until the stop
+    // time (the drivers' events at 7 and 10 pass it); the probes print nothing.
+    Program noDisplay(fixture("display_probes"), {"-T", "5"}, nullptr);
+    EXPECT_EQ(noDisplay.wait(), 0);
+    std::string err = noDisplay.err();
+    size_t counts = err.find(" signals.\n");
+    ASSERT_NE(counts, std::string::npos) << err;
+    EXPECT_NE(err.find("Unable to open X Window\n", counts), std::string::npos) << err;
+    EXPECT_EQ(err.find("Probe for"), std::string::npos) << err;
+    // -X opens nothing and says nothing; the probes write their lines.
+    Program textMode(fixture("display_probes"), {"-X", "-T", "5"}, nullptr);
+    EXPECT_EQ(textMode.wait(), 0);
+    err = textMode.err();
+    EXPECT_EQ(err.find("Unable"), std::string::npos) << err;
+    EXPECT_NE(err.find("Time = 0  Probe for one at aa  Value = ONE\n"), std::string::npos) << err;
+}
+
+TEST(Window, KeysWithoutAnOperationSaySo) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "F11 Home Prior Next End Tab BackSpace Escape q");
+    const char* lines =
+        "Unused Function key F11\n"
+        "Unused Cursor key = -1\n"
+        "Unused Cursor key = 4\n"
+        "Unused Cursor key = 5\n"
+        "Unused Cursor key = 6\n"
+        "Keyboard input:  Control character (int=9) unmapped.\n"
+        "Keyboard input:  Control character (int=8) unmapped.\n"
+        "Keyboard input:  Control character (int=27) unmapped.\n"
+        "Keyboard input:  Character (char=q,int=113) with no corresponding component "
+        "activation defined.\n";
+    EXPECT_TRUE(waitFor([&] { return run.program.err().find(lines) != std::string::npos; }))
+        << run.program.err();
+    // Shift does not change a function key: shift+F1 restarts like F1.
+    View v;
+    int px, py;
+    v.paneCentre(probeSwitch, px, py);
+    key(run.window, "a");
+    ASSERT_TRUE(waitForPixel(run.window, px, py, colourONE));
+    key(run.window, "shift+F1");
+    EXPECT_TRUE(waitForPixel(run.window, px, py, colourZERO));
+    run.exitWithF10();
+}
+
+TEST(Window, DrawingTogglesComeBackWhenPressedTwice) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "ctrl+l");
+    Picture base = settled(run.window);
+    struct Row {
+        const char* key;
+        bool changes;
+    } rows[] = {
+        // key  picture changes
+        {"F2", true},   // connection lines
+        {"F3", true},   // component labels
+        {"F4", true},   // leads and tabs
+        {"F5", true},   // wire names at the leads
+        {"F9", false},  // windowing mode: redrawn, the same picture
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        key(run.window, r.key);
+        Picture once = settled(run.window);
+        EXPECT_EQ(once.differences(base) > 50, r.changes);
+        key(run.window, r.key);
+        EXPECT_EQ(settled(run.window).differences(base), 0);
+    }
+    run.exitWithF10();
+}
+
+TEST(Window, ArrowKeysChangeTheSlowDownShownInTheStatusLine) {
+    REQUIRE_X_SERVER();
+    ProbesRun run({"-t"});
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    auto statusLine = [&] {
+        Picture p = settled(run.window);
+        Picture line;
+        line.w = 300;
+        line.h = 20;
+        for (int y = 10; y < 30; y++)
+            for (int x = 0; x < 300; x++) line.px.push_back(p.at(x, y));
+        return line;
+    };
+    Picture fullSpeed = statusLine();
+    key(run.window, "Left");
+    Picture slower = statusLine();
+    EXPECT_NE(slower, fullSpeed);
+    key(run.window, "Right");
+    EXPECT_EQ(statusLine(), fullSpeed);
+    key(run.window, "Left Left");
+    EXPECT_NE(statusLine(), fullSpeed);
+    key(run.window, "Up");
+    EXPECT_EQ(statusLine(), fullSpeed);
+    run.exitWithF10();
+}
+
+TEST(Window, ExposedPartsAreRedrawn) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "ctrl+l");
+    Picture base = settled(run.window);
+    Display* d = Server::get().display;
+    Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 150, 100, 500, 500, 0, 0, 0);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    pause(200);
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+    EXPECT_TRUE(waitFor([&] { return grab(run.window) == base; }));
+    run.exitWithF10();
+}
+
+TEST(Window, ResizedWindowIsScaledToItsNewSize) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    xdotool("windowsize " + std::to_string(run.window) + " 800 600");
+    View v;
+    v.w->xPixels = 800;
+    v.w->yPixels = 600;
+    int x, y;
+    v.paneCentre(probeHiz, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourHIZ));
+    v.paneCentre(probeXxx, x, y);
+    EXPECT_EQ(pixel(run.window, x, y), colourXXX);
+    run.exitWithF10();
+}
+
+TEST(Window, OldWindowingModeZoomsBetweenTwoCorners) {
+    REQUIRE_X_SERVER();
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    key(run.window, "F9");
+    mouseTo(run.window, 0, 0);
+    xdotool("click 1");
+    mouseTo(run.window, 769, 550);
+    xdotool("click 3");
+    View v(0, 0, 12587003, 11184809);
+    int x, y;
+    v.paneCentre(probeHiz, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourHIZ));
+    v.paneCentre(probeSwitch, x, y);
+    EXPECT_EQ(pixel(run.window, x, y), colourZERO);
+    xdotool("click 2");  // the whole world again
+    View whole;
+    whole.paneCentre(probeMux, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourZERO));
+    run.exitWithF10();
+}
+
+TEST(Window, EarlyExitOpensAndClosesTheWindowWithoutRunning) {
+    REQUIRE_X_SERVER();
+    Program run(fixture("display_probes"), {"-E"});
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_EQ(run.err().find("Unable"), std::string::npos);
+    EXPECT_EQ(findWindow("Tovrin v20190215", 200), 0u);
+}

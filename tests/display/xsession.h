@@ -1,0 +1,327 @@
+// Window-test support: a private X server, the program under test running
+// against it, real input through xdotool, and the window's pixels read
+// back with XGetImage.
+// Each window test executable starts its own Xvfb on a free display number
+// (so no other test's windows overlap its own); without Xvfb it uses
+// $DISPLAY; with neither the tests fail.
+#ifndef TOVRIN_TEST_XSESSION_H
+#define TOVRIN_TEST_XSESSION_H
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace xsession {
+
+inline void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls cond every 20 ms until it holds or the time is up.
+inline bool waitFor(const std::function<bool()>& cond, int ms = 5000) {
+    for (int t = 0; t < ms; t += 20) {
+        if (cond()) return true;
+        pause(20);
+    }
+    return cond();
+}
+
+inline bool onPath(const char* program) {
+    std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+inline std::string readAll(const std::string& path) {
+    std::string s;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+// Errors of the test's own requests (a window that has just gone) are
+// expected and must not end the test.
+inline int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+class Server {
+public:
+    std::string name;
+    Display* display = nullptr;
+
+    // The depth-24 TrueColor server of the window tests.
+    static Server& get() {
+        static Server s(24);
+        return s;
+    }
+    // A depth-8 PseudoColor server, whose colormap a test can fill.
+    static Server& pseudoColour() {
+        static Server s(8);
+        return s;
+    }
+    ~Server() {
+        if (display) XCloseDisplay(display);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid = 0;
+    int depth;
+    explicit Server(int screenDepth) : depth(screenDepth) {
+        XSetErrorHandler(ignoreErrors);
+        if (onPath("Xvfb")) {
+            for (int n = 40 + getpid() % 100; n < 240 && !display; n++) start(n);
+        } else if (const char* d = std::getenv("DISPLAY"); d && depth == 24) {
+            name = d;
+            display = XOpenDisplay(d);
+        }
+    }
+    void start(int n) {
+        struct stat st;
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) return;
+        std::string d = ":" + std::to_string(n);
+        pid_t p = fork();
+        if (p == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a killed test
+            FILE* null = std::fopen("/dev/null", "w");
+            dup2(fileno(null), 1);
+            dup2(fileno(null), 2);
+            std::string screen = "1280x1024x" + std::to_string(depth);
+            execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   (char*)nullptr);
+            _exit(127);
+        }
+        for (int t = 0; t < 200; t++) {
+            pause(50);
+            if (waitpid(p, nullptr, WNOHANG) == p) return;  // taken after all: next number
+            // The server must be our own: another test may have started
+            // one on the same number a moment earlier.
+            if (std::atoi(readAll(lock).c_str()) != p) continue;
+            if (Display* x = XOpenDisplay(d.c_str())) {
+                display = x;
+                name = d;
+                pid = p;
+                return;
+            }
+        }
+        kill(p, SIGKILL);
+        waitpid(p, nullptr, 0);
+    }
+};
+
+// The display every window test needs; a test without one fails.
+#define REQUIRE_X_SERVER()                                                            \
+    do {                                                                              \
+        ASSERT_NE(xsession::Server::get().display, nullptr)                           \
+            << "no X server: Xvfb is not installed and DISPLAY names no display";     \
+    } while (0)
+
+
+// A program run against the test's X server (or with no display at all).
+class Program {
+public:
+    // server null: run with no display at all.
+    Program(const std::string& path, const std::vector<std::string>& args,
+            const Server* server = &Server::get()) {
+        char out[] = "/tmp/tovrin_xoutXXXXXX", err[] = "/tmp/tovrin_xerrXXXXXX";
+        int fo = mkstemp(out), fe = mkstemp(err);
+        outPath = out;
+        errPath = err;
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            if (server) setenv("DISPLAY", server->name.c_str(), 1);
+            else unsetenv("DISPLAY");
+            dup2(fo, 1);
+            dup2(fe, 2);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        close(fo);
+        close(fe);
+    }
+    ~Program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        unlink(outPath.c_str());
+        unlink(errPath.c_str());
+    }
+    // Exit status, 128 + signal when killed, or -1 when still running.
+    int wait(int ms = 10000) {
+        int status = 0;
+        bool ended = waitFor(
+            [&] {
+                if (pid <= 0) return true;
+                if (waitpid(pid, &status, WNOHANG) != pid) return false;
+                exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                pid = 0;
+                return true;
+            },
+            ms);
+        return ended ? exitStatus : -1;
+    }
+    bool running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    std::string out() const { return readAll(outPath); }
+    std::string err() const { return readAll(errPath); }
+
+private:
+    pid_t pid = 0;
+    int exitStatus = -1;
+    std::string outPath, errPath;
+};
+
+inline std::string fixture(const char* name) {
+    return std::string(TOVRIN_FIXTURE_DIR) + "/fixture_" + name;
+}
+
+// The top-level window whose name begins with prefix, or 0.
+inline Window findWindow(const char* prefix = "Tovrin v20190215", int ms = 10000,
+                         Display* d = Server::get().display) {
+    Window found = 0;
+    waitFor(
+        [&] {
+            Window root = DefaultRootWindow(d), parent, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(d, root, &root, &parent, &children, &n)) return false;
+            for (unsigned i = 0; i < n && !found; i++) {
+                char* title = nullptr;
+                if (XFetchName(d, children[i], &title) && title) {
+                    if (std::strncmp(title, prefix, std::strlen(prefix)) == 0) {
+                        XWindowAttributes a;
+                        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                            found = children[i];
+                    }
+                    XFree(title);
+                }
+            }
+            if (children) XFree(children);
+            return found != 0;
+        },
+        ms);
+    return found;
+}
+
+// The window's pixels as 0xRRGGBB (a depth-24 TrueColor screen).
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned> px;
+    unsigned at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFFu;
+        return px[size_t(y) * w + x];
+    }
+    bool operator==(const Picture& o) const { return w == o.w && h == o.h && px == o.px; }
+    bool operator!=(const Picture& o) const { return !(*this == o); }
+    int differences(const Picture& o) const {
+        if (w != o.w || h != o.h) return -1;
+        int n = 0;
+        for (size_t i = 0; i < px.size(); i++) n += px[i] != o.px[i];
+        return n;
+    }
+};
+
+inline Picture grab(Window w, Display* d = Server::get().display) {
+    Picture p;
+    XSync(d, False);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return p;
+    XImage* im = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!im) return p;
+    p.w = a.width;
+    p.h = a.height;
+    p.px.resize(size_t(p.w) * p.h);
+    for (int y = 0; y < p.h; y++)
+        for (int x = 0; x < p.w; x++) p.px[size_t(y) * p.w + x] = unsigned(XGetPixel(im, x, y)) & 0xFFFFFF;
+    XDestroyImage(im);
+    return p;
+}
+
+// The picture once it has stopped changing for a while.
+inline Picture settled(Window w, int quietMs = 300) {
+    Picture last = grab(w);
+    int quiet = 0;
+    for (int t = 0; t < 10000 && quiet < quietMs; t += 50) {
+        pause(50);
+        Picture now = grab(w);
+        if (now == last) {
+            quiet += 50;
+        } else {
+            quiet = 0;
+            last = now;
+        }
+    }
+    return last;
+}
+
+inline unsigned pixel(Window w, int x, int y) { return grab(w).at(x, y); }
+
+// Waits until pixel (x, y) of the window shows colour.
+inline bool waitForPixel(Window w, int x, int y, unsigned colour, int ms = 5000) {
+    return waitFor([&] { return pixel(w, x, y) == colour; }, ms);
+}
+
+// Runs xdotool against the test's X server.
+inline int xdotool(const std::string& args) {
+    std::string cmd = "DISPLAY=" + Server::get().name + " xdotool " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+}
+
+inline std::string shell(const std::string& command) {
+    std::string cmd = "DISPLAY=" + Server::get().name + " " + command + " 2>&1";
+    std::string s;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        pclose(f);
+    }
+    return s;
+}
+
+// Moves the pointer into the window (keys go to the window under it) and
+// types the keys, e.g. "F1", "ctrl+l", "a".
+inline void key(Window w, const std::string& keys) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(Server::get().display, w, &a)) a.width = a.height = 20;
+    xdotool("mousemove --window " + std::to_string(w) + " " + std::to_string(a.width - 10) +
+            " " + std::to_string(a.height - 10));
+    xdotool("key --delay 30 " + keys);
+}
+
+inline void mouseTo(Window w, int x, int y) {
+    xdotool("mousemove --window " + std::to_string(w) + " " + std::to_string(x) + " " +
+            std::to_string(y));
+}
+
+// The value colours and the default window colours.
+const unsigned colourONE = 0x008000, colourZERO = 0xF0FFF0, colourUNINITIALIZED = 0xFFFFFF,
+               colourXXX = 0xFF8C00, colourHIZ = 0xFFEBCD;
+const unsigned black = 0x000000, white = 0xFFFFFF, red = 0xFF0000;
+
+}  // namespace xsession
+
+#endif
