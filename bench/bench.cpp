@@ -10,7 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "display/display.h"
+#include "display/phasefive.h"
+#include "display/windex.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 #include "tovrin.h"
@@ -114,14 +121,98 @@ static int runProcessor(long cycles) {
     return 0;
 }
 
+// ---- Display: repaint and key-press times under an X server ----------------
+
+void simnet();
+
+static void settleRun() {
+    while (!done && !phaseFour->settled())
+        if (!phaseFour->runIteration()) break;
+}
+
+static void pressKeyChar(char key) {
+    for (int j = 0; j < phaseTwo->numberOfSwitches; j++)
+        if (phaseTwo->activationsFromWindow[j][0] == key) {
+            int c = phaseTwo->activationsFromWindow[j][1];
+            phaseTwo->xEventTriggered[c](c);
+        }
+}
+
+static double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+        .count();
+}
+
+static int runDisplay(long presses) {
+    kernelResetForTest();
+    resetOptions();
+    std::streambuf* saved = std::cerr.rdbuf(nullptr);
+    simnet();
+    phaseTwo = new PhaseTwo();
+    phaseTwo->listsToArrays();
+    delete phaseOne;
+    phaseOne = nullptr;
+    phaseThree = new PhaseThree();
+    phaseThree->formActivationLists();
+    phaseFour = new PhaseFour();
+    displayStart();
+    std::cerr.rdbuf(saved);
+    Windex* w = phaseFive->windexPointer;
+    if (!w->display) {
+        fprintf(stderr, "display benchmark: no X display\n");
+        return 1;
+    }
+    phaseFour->runStartup();
+    settleRun();
+    pressKeyChar('0');
+    settleRun();
+    XSync(w->display, False);
+
+    auto repaintMs = [&](int level) {
+        phaseFive->currentGraphicDisplayLevel = level;
+        double best = 1e9;
+        for (int i = 0; i < 10; i++) {
+            auto t0 = std::chrono::steady_clock::now();
+            w->repaint();
+            XSync(w->display, False);
+            best = std::min(best, msSince(t0));
+        }
+        return best;
+    };
+    double level1 = repaintMs(1);
+    double deepest = repaintMs(phaseTwo->maxGraphicDisplayLevel);
+    phaseFive->currentGraphicDisplayLevel = 1;
+    w->repaint();
+
+    std::vector<double> times;
+    for (long i = 0; i < presses; i++) {
+        auto t0 = std::chrono::steady_clock::now();
+        pressKeyChar('1');
+        settleRun();
+        XSync(w->display, False);
+        times.push_back(msSince(t0));
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    printf("bench=display\n");
+    printf("repaint_level1_ms=%.2f\nrepaint_deepest_ms=%.2f\ndeepest_level=%d\n", level1, deepest,
+           phaseTwo->maxGraphicDisplayLevel);
+    printf("presses=%ld\npress_mean_ms=%.2f\npress_median_ms=%.2f\npress_max_ms=%.2f\n", presses,
+           sum / times.size(), times[times.size() / 2], times.back());
+    displayEnd();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: tovrin_bench adders|processor <cycles>\n");
+        fprintf(stderr, "usage: tovrin_bench adders|processor|display <cycles or presses>\n");
         return 2;
     }
     long cycles = argc > 2 ? atol(argv[2]) : 100;
     if (!strcmp(argv[1], "adders")) return runAdders(cycles);
     if (!strcmp(argv[1], "processor")) return runProcessor(cycles);
+    if (!strcmp(argv[1], "display")) return runDisplay(cycles);
     fprintf(stderr, "unknown benchmark %s\n", argv[1]);
     return 2;
 }
