@@ -63,10 +63,12 @@ static void adderChain() {
     }
 }
 
-static void buildAndPrepare(void (*build)()) {
+// Builds a circuit and takes it to the start of the run, quietly; opens
+// the window only when withWindow is set.
+static void buildAndPrepare(void (*build)(), bool withWindow = false) {
     kernelResetForTest();
     resetOptions();
-    useXDisplay = 0;
+    useXDisplay = withWindow ? 1 : 0;
     std::streambuf* saved = std::cerr.rdbuf(nullptr);
     build();
     phaseTwo = new PhaseTwo();
@@ -144,19 +146,7 @@ static double msSince(std::chrono::steady_clock::time_point t0) {
 }
 
 static int runDisplay(long presses) {
-    kernelResetForTest();
-    resetOptions();
-    std::streambuf* saved = std::cerr.rdbuf(nullptr);
-    simnet();
-    phaseTwo = new PhaseTwo();
-    phaseTwo->listsToArrays();
-    delete phaseOne;
-    phaseOne = nullptr;
-    phaseThree = new PhaseThree();
-    phaseThree->formActivationLists();
-    phaseFour = new PhaseFour();
-    displayStart();
-    std::cerr.rdbuf(saved);
+    buildAndPrepare(simnet, true);
     Windex* w = phaseFive->windexPointer;
     if (!w->display) {
         fprintf(stderr, "display benchmark: no X display\n");

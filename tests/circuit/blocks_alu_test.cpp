@@ -239,12 +239,7 @@ TEST(Plus, EdgesAndRandomSums) {
 // Each fixture holds one module and its ports; the module's own share of the
 // flat netlist is everything but the two constants and the port wires.
 TEST(ArithmeticCounts, ComponentsWiresAndModuleBox) {
-    struct Row {
-        const char* name;
-        void (*fixture)();
-        int portWires, components, wires, boxInputs, boxOutputs;
-    };
-    const Row rows[] = {
+    const ModuleCount rows[] = {
         // module        fixture          ports comps wires box in/out
         {"Adder", buildAdder, 5, 6, 3, 3, 2},
         {"Subtracter", buildSubtracter, 5, 8, 5, 3, 2},
@@ -252,15 +247,7 @@ TEST(ArithmeticCounts, ComponentsWiresAndModuleBox) {
         {"ALU", buildALU, 53, 309, 272, 35, 18},
         {"Plus", buildPlus, 48, 97, 64, 32, 16},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.fixture);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 }  // namespace

@@ -224,31 +224,14 @@ TEST(IR, FallingEdgeTiming) {
 
 // Each fixture holds one module and its ports; the module's own share of the
 // flat netlist is everything but the two constants and the port wires.
-struct CountRow {
-    const char* name;
-    void (*build)();
-    int portWires;
-    int components;
-    int wires;
-    int boxInputs, boxOutputs;
-};
-
 TEST(DecodeCounts, ComponentsWiresAndModuleBox) {
-    const CountRow rows[] = {
+    const ModuleCount rows[] = {
         // module              fixture       ports comps wires box in/out
         {"InstructionDecoder", buildDecoder, 25, 10, 10, 16, 9},
         {"Equals", buildEquals, 7, 5, 3, 6, 1},
         {"IR", buildIR, 35, 20, 2, 19, 16},
     };
-    for (const CountRow& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.build);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 }  // namespace

@@ -66,6 +66,25 @@ inline void build(void (*fixture)()) {
     captureStderr([&] { buildCircuit(fixture); });
 }
 
+// A module placed alone in a fixture: its box's tag, the wires of the
+// fixture's ports, the components and own wires it places, and its box's
+// input and output widths.
+struct ModuleCount {
+    const char* name;
+    void (*fixture)();
+    int portWires, components, wires, boxInputs, boxOutputs;
+};
+
+inline void expectModuleCounts(const ModuleCount& r) {
+    SCOPED_TRACE(r.name);
+    build(r.fixture);
+    EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
+    EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
+    EXPECT_STREQ(phaseTwo->decal[0], r.name);
+    EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
+    EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
+}
+
 inline int value(const Port& p) { return wireInt(p.w, p.n); }
 inline SignalValue bit(const Port& p, int i = 0) { return wireValue(p.w[i]); }
 

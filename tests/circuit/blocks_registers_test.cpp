@@ -216,27 +216,14 @@ TEST(Link, CopiesEveryValue) {
 // Each fixture holds one module and its ports; the module's own share of the
 // flat netlist is everything but the two constants and the port wires.
 TEST(RegisterCounts, ComponentsWiresAndModuleBox) {
-    struct Row {
-        const char* name;
-        void (*fixture)();
-        int portWires, components, wires, boxInputs, boxOutputs;
-    };
-    const Row rows[] = {
+    const ModuleCount rows[] = {
         // module       fixture         ports comps wires box in/out
         {"Registers", buildRegisters, 150, 144, 15, 22, 128},
         {"Reg16", buildReg16, 34, 17, 0, 18, 16},
         {"Link3", buildLink3, 6, 4, 0, 3, 3},
         {"Link16", buildLink16, 32, 17, 0, 16, 16},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.fixture);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 }  // namespace

@@ -19,40 +19,6 @@ namespace {
 const int kSrc1 = 508 + 213, kSrc1Sel = 508 + 230, kSrc2 = 508 + 126;
 const int kReg0 = 195, kReg1 = 260;  // test-bench nets
 
-// Every change of some wires with its time. Each iteration of the run
-// loop applies the events of one time point, so stepping the loop one
-// iteration at a time and noting the wires after each gives their values
-// at every time.
-struct History {
-    std::vector<int> wires;
-    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
-
-    void note() {
-        changes.resize(wires.size());
-        for (size_t i = 0; i < wires.size(); i++) {
-            SignalValue v = wireValue(wires[i]);
-            if (changes[i].empty() || changes[i].back().second != v)
-                changes[i].push_back({now(), v});
-        }
-    }
-    void stepUntilSettled() {
-        note();
-        while (!phaseFour->settled() && phaseFour->runIteration()) note();
-    }
-    SignalValue at(size_t i, SimTime t) const {
-        SignalValue v = UNINITIALIZED;
-        for (const auto& c : changes[i])
-            if (c.first <= t) v = c.second;
-        return v;
-    }
-    // Time of the last change of wires first..first+n-1 (indices into wires).
-    SimTime lastChange(size_t first, size_t n) const {
-        SimTime t = 0;
-        for (size_t i = first; i < first + n; i++) t = std::max(t, changes[i].back().first);
-        return t;
-    }
-};
-
 TEST(PipeTiming, ReadPortWithSelectZeroFollows17AfterSelectAndReg0) {
     captureStderr([] {
         buildCircuit(simnet);

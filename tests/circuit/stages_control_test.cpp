@@ -283,12 +283,7 @@ TEST(StallChain, FromTheMemoryStageBackToFetch) {
 // ---- Counts ----------------------------------------------------------------------------------
 
 TEST(ControlCounts, ComponentsWiresAndModuleBox) {
-    struct Row {
-        const char* name;
-        void (*fixture)();
-        int portWires, components, wires, boxInputs, boxOutputs;
-    };
-    const Row rows[] = {
+    const ModuleCount rows[] = {
         // module          fixture         ports comps wires box in/out
         {"BranchDecision", buildBranch, 7, 14, 19, 6, 1},
         {"Stall_IF", buildStall_IF, 50, 12, 19, 49, 1},
@@ -296,15 +291,7 @@ TEST(ControlCounts, ComponentsWiresAndModuleBox) {
         {"Stall_EX", buildStall_EX, 50, 44, 57, 49, 1},
         {"Stall_MEM", buildStall_MEM, 49, 2, 0, 48, 1},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.fixture);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 // Stall_EX: two decoders, three comparators, then its eight gates, the

@@ -377,25 +377,12 @@ TEST(EX, FlagWordBehindALoadSetsItsFlagsAfterTheStall) {
 // ---- Counts -------------------------------------------------------------------------------
 
 TEST(ExecuteCounts, ComponentsWiresAndModuleBox) {
-    struct Row {
-        const char* name;
-        void (*fixture)();
-        int portWires, components, wires, boxInputs, boxOutputs;
-    };
-    const Row rows[] = {
+    const ModuleCount rows[] = {
         // module fixture   ports comps wires box in/out
         {"EX", buildEX, 170, 442, 319, 67, 103},
         {"PSR", buildPSR, 6, 3, 0, 4, 2},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.fixture);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 // The status register is the fifth placement, in its own cell.

@@ -304,25 +304,12 @@ TEST(ID, IndeterminateClass) {
 // ---- Counts ------------------------------------------------------------------------
 
 TEST(FetchDecodeCounts, ComponentsWiresAndModuleBox) {
-    struct Row {
-        const char* name;
-        void (*fixture)();
-        int portWires, components, wires, boxInputs, boxOutputs;
-    };
-    const Row rows[] = {
+    const ModuleCount rows[] = {
         // module fixture  ports comps wires box in/out
         {"IF", buildIF, 86, 154, 98, 36, 50},
         {"ID", buildID, 189, 209, 116, 83, 106},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.fixture);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 // Both registers of IF share the cell "da-dp"; the adder sits beside them.

@@ -339,12 +339,7 @@ void buildALU3() {
 // Each fixture holds one module and its ports; the module's own share of the
 // flat netlist is everything but the two constants and the port wires.
 TEST(ForwardingCounts, ComponentsWiresAndModuleBox) {
-    struct Row {
-        const char* name;
-        void (*fixture)();
-        int portWires, components, wires, boxInputs, boxOutputs;
-    };
-    const Row rows[] = {
+    const ModuleCount rows[] = {
         // module              fixture        ports comps wires box in/out
         {"DataForwRegs", buildForwRegs, 62, 43, 0, 22, 40},
         {"GP_DataForwCircuit", buildSelector, 55, 8, 5, 39, 16},
@@ -352,15 +347,7 @@ TEST(ForwardingCounts, ComponentsWiresAndModuleBox) {
         {"ALU2", buildALU2, 114, 27, 64, 98, 16},
         {"ALU3", buildALU3, 95, 25, 47, 79, 16},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.fixture);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 // The units' parts in placement order: the three selectors, then the

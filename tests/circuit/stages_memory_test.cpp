@@ -248,25 +248,12 @@ TEST(WB, WriteBackPerWord) {
 // ---- Counts ----------------------------------------------------------------------------
 
 TEST(MemoryStageCounts, ComponentsWiresAndModuleBox) {
-    struct Row {
-        const char* name;
-        void (*fixture)();
-        int portWires, components, wires, boxInputs, boxOutputs;
-    };
-    const Row rows[] = {
+    const ModuleCount rows[] = {
         // module fixture   ports comps wires box in/out
         {"MEM", buildMEM, 150, 86, 25, 83, 67},
         {"WB", buildWB, 70, 24, 24, 49, 21},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        build(r.fixture);
-        EXPECT_EQ(phaseTwo->numberOfComponents, r.components);
-        EXPECT_EQ(phaseTwo->numberOfSignals - 2 - r.portWires, r.wires);
-        EXPECT_STREQ(phaseTwo->decal[0], r.name);
-        EXPECT_EQ(phaseTwo->numberOfDataInputs[0], r.boxInputs);
-        EXPECT_EQ(phaseTwo->numberOfOutputs[0], r.boxOutputs);
-    }
+    for (const ModuleCount& r : rows) expectModuleCounts(r);
 }
 
 // The 32 buffers share the cell "ea", store data first, each set bit 15

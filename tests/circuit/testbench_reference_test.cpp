@@ -210,34 +210,6 @@ void operate(Run& run) {
     for (int n = 1; n <= kPresses; n++) run.presses.push_back(pressAndSettle('1'));
 }
 
-// Every change of some wires with its time. Each iteration of the run
-// loop applies the events of one time point, so stepping the loop one
-// iteration at a time and noting the wires after each gives their values
-// at every time.
-struct History {
-    std::vector<int> wires;
-    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
-
-    void note() {
-        changes.resize(wires.size());
-        for (size_t i = 0; i < wires.size(); i++) {
-            SignalValue v = wireValue(wires[i]);
-            if (changes[i].empty() || changes[i].back().second != v)
-                changes[i].push_back({now(), v});
-        }
-    }
-    void stepUntilSettled() {
-        note();
-        while (!phaseFour->settled() && phaseFour->runIteration()) note();
-    }
-    SignalValue at(size_t i, SimTime t) const {
-        SignalValue v = UNINITIALIZED;
-        for (const auto& c : changes[i])
-            if (c.first <= t) v = c.second;
-        return v;
-    }
-};
-
 // A bit of a flip-flop row that held ONE when reset was asserted again.
 struct HeldOne {
     int row;

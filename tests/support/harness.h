@@ -3,9 +3,12 @@
 #ifndef TOVRIN_HARNESS_H
 #define TOVRIN_HARNESS_H
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kernel/kernel.h"
 #include "kernel/options.h"
@@ -43,6 +46,40 @@ std::string captureStdout(const std::function<void()>& f);
 // Runs a shell command line, capturing its streams; returns the exit
 // status (128+signal when killed, -1 on timeout).
 int runCommand(const std::string& cmd, std::string* out, std::string* err, int timeoutSeconds = 60);
+
+// Every change of some wires with its time. Each iteration of the run
+// loop applies the events of one time point, so stepping the loop one
+// iteration at a time and noting the wires after each gives their values
+// at every time.
+struct History {
+    std::vector<int> wires;
+    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
+
+    void note() {
+        changes.resize(wires.size());
+        for (size_t i = 0; i < wires.size(); i++) {
+            SignalValue v = wireValue(wires[i]);
+            if (changes[i].empty() || changes[i].back().second != v)
+                changes[i].push_back({now(), v});
+        }
+    }
+    void stepUntilSettled() {
+        note();
+        while (!phaseFour->settled() && phaseFour->runIteration()) note();
+    }
+    SignalValue at(size_t i, SimTime t) const {
+        SignalValue v = UNINITIALIZED;
+        for (const auto& c : changes[i])
+            if (c.first <= t) v = c.second;
+        return v;
+    }
+    // Time of the last change of wires first..first+n-1 (indices into wires).
+    SimTime lastChange(size_t first, size_t n) const {
+        SimTime t = 0;
+        for (size_t i = first; i < first + n; i++) t = std::max(t, changes[i].back().first);
+        return t;
+    }
+};
 
 // Reads a file into a string (golden files).
 std::string readFile(const std::string& path);
