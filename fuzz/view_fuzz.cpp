@@ -8,9 +8,10 @@
 // data runs out. The display state is the real one without a window.
 //
 // The view never loses its width or height; a clipped line lies within its
-// ends' box and within 16 bits; a clamped rectangle lies within the one
-// given, its corner within 16 bits and its size within 16 unsigned bits;
-// shapes already within 16 bits pass unchanged.
+// ends' box and within 16 bits; a rectangle beyond 16 bits is cut to the
+// window and a 2-pixel margin; a clamped rectangle lies within the one
+// given and its size within 16 unsigned bits; shapes already within 16
+// bits pass unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -68,8 +69,9 @@ void checkRectangle(const Windex& w, int xs, int ys, int width, int height) {
     }
     if (ow < 0 || oh < 0) __builtin_trap();
     if (within && (x != ox || y != oy || pw != ow || ph != oh)) __builtin_trap();
-    if (!inShort(x) || !inShort(y) || pw < 0 || ph < 0 || pw > USHRT_MAX || ph > USHRT_MAX)
+    if (!within && (x < -2 || y < -2 || x + pw > w.xPixels + 2 || y + ph > w.yPixels + 2))
         __builtin_trap();
+    if (pw < 0 || ph < 0 || pw > USHRT_MAX || ph > USHRT_MAX) __builtin_trap();
     if (x < ox || y < oy || x + pw > ox + ow || y + ph > oy + oh) __builtin_trap();
 }
 
