@@ -6,7 +6,8 @@
 // and the start-up (drawing, first activation, key hooks) are reported
 // apart as startup_seconds. Built twice: tovrin_bench links the counting
 // copy of the simulator and reports the transitions; tovrin_bench_uncounted
-// links the real one, for instruction counts (bench/instructions).
+// links the real one, for the times (bench/compare.py) and instruction
+// counts (bench/instructions).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -28,51 +29,12 @@
 #include "display/windex.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
+#include "adder_chain.h"
 #include "tovrin.h"
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
 extern uint64_t tovrinTransitionCount, tovrinDefiniteTransitionCount, tovrinXxxTransitionCount;
 #endif
-
-static const int adderCount = 64;
-static const int adderWidth = 16;
-// Long enough for a count to ripple through all 64 adders.
-const int adderClockPeriod = 6000;
-
-// One full adder of two-input gates: s = a^b^c, co = ab | c(a^b).
-static void fullAdder(const SD& sd, const Signal& a, const Signal& b, const Signal& c,
-                      const Signal& s, const Signal& co) {
-    Signal t(1, "t"), g(1, "g"), p(1, "p");
-    Xor(sd, (a, b), t);
-    Xor(sd, (t, c), s);
-    And(sd, (a, b), g);
-    And(sd, (t, c), p);
-    Or(sd, (g, p), co);
-}
-
-static int clockWire, countWires[adderWidth], lastSumWires[adderWidth];
-
-static void adderChain() {
-    SD sd("aa");
-    Signal clk(1, "clk"), clear(1, "clear"), count(adderWidth, "count");
-    Clock(sd, clk, adderClockPeriod / 2, 100, adderClockPeriod, Zero);
-    PowerOn(sd, clear, 50, Zero);
-    Counter(sd, (clear, clk), count);
-    std::unique_ptr<Signal> a(new Signal(count));
-    for (int k = 0; k < adderCount; k++) {
-        Signal sum(adderWidth, "sum"), carry(adderWidth + 1, "carry");
-        Signal c0 = carry[0];
-        Or(sd, (Zero, Zero), c0);
-        for (int i = 0; i < adderWidth; i++)
-            fullAdder(sd, (*a)[i], count[i], carry[i], sum[i], carry[i + 1]);
-        a.reset(new Signal(sum));
-    }
-    clockWire = clk.serialNumber[0];
-    for (int i = 0; i < adderWidth; i++) {
-        countWires[i] = count.serialNumber[i];
-        lastSumWires[i] = a->serialNumber[i];
-    }
-}
 
 // Builds a circuit and takes it to the start of the run, quietly; opens
 // the window only when withWindow is set.
@@ -164,7 +126,7 @@ struct SumCheck {
         if (count < 0 || sum != (((adderCount + 1) * count) & 0xffff)) wrong++;
     }
     void afterIteration() {
-        SignalValue v = phaseThree->currentSignals[clockWire];
+        SignalValue v = phaseThree->currentSignals[adderClockWire];
         if (v == ZERO && clockWas == ONE) check();
         if (v == ZERO || v == ONE) clockWas = v;
     }
