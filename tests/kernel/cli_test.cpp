@@ -2,6 +2,8 @@
 // executable.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "harness.h"
@@ -89,6 +91,57 @@ TEST(CommandLine, BadOptionsReportAndRunOn) {
     parse({"tovrin", "-F", std::string(100, 'D'), "-g", std::string(100, '1')});
     EXPECT_EQ(std::string(FunctionKeyString), std::string(24, 'D'));
     EXPECT_EQ(std::string(XW_geometry), std::string(19, '1'));
+}
+
+TEST(CommandLine, LargeNumbersSaturate) {
+    // Each row parses its words and reads one setting: decimal values
+    // saturate at the ends of int, flag values (any base) too, stop times
+    // at the end of 64 bits; flag numbers out of range are shown as typed.
+    struct Row {
+        std::vector<std::string> words;
+        long long (*setting)();
+        long long value;
+        const char* err;
+    } rows[] = {
+        // 2^65 + 8 and 2^64: a wrapping reader gives 8 and 0.
+        {{"tovrin", "-C", "36893488147419103240", "0", "0"}, [] { return (long long)red_fg; },
+         INT_MAX, ""},
+        {{"tovrin", "-c", "0", "-36893488147419103240", "0"}, [] { return (long long)green_bg; },
+         INT_MIN, ""},
+        {{"tovrin", "-S", "0", "0", "2147483648"}, [] { return (long long)blue_sw; }, INT_MAX, ""},
+        {{"tovrin", "-z", "1", "2", "3", "4611686018427387904"}, [] { return (long long)zSetYb; },
+         INT_MAX, ""},
+        {{"tovrin", "-p", "0", "0x10000000000000000"}, [] { return (long long)profRunTimeFlag[0]; },
+         INT_MAX, ""},
+        {{"tovrin", "-p", "1", "-0x10000000000000000"},
+         [] { return (long long)profRunTimeFlag[1]; }, INT_MIN, ""},
+        {{"tovrin", "-u", "2", "0777777777777777777777777"},
+         [] { return (long long)userRunTimeFlag[2]; }, INT_MAX, ""},
+        {{"tovrin", "-u", "3", "4294967295"}, [] { return (long long)userRunTimeFlag[3]; },
+         INT_MAX, ""},
+        {{"tovrin", "-u", "4", "-2147483648"}, [] { return (long long)userRunTimeFlag[4]; },
+         INT_MIN, ""},
+        {{"tovrin", "-p", "18446744073709551616", "5"},
+         [] { return (long long)numberOfProfRunTimeFlags; }, 0,
+         "tovrin: flag number 18446744073709551616 out of range 0-15 -- p\n"},
+        {{"tovrin", "-u", "-99999999999999999999", "5"},
+         [] { return (long long)numberOfUserRunTimeFlags; }, 0,
+         "tovrin: flag number -99999999999999999999 out of range 0-15 -- u\n"},
+        {{"tovrin", "-p", " +0016abc", "5"}, [] { return (long long)numberOfProfRunTimeFlags; }, 0,
+         "tovrin: flag number +0016 out of range 0-15 -- p\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.words[1] + " " + r.words[2]);
+        EXPECT_EQ(parse(r.words), r.err);
+        EXPECT_EQ(r.setting(), r.value);
+    }
+    // Nothing is stored at flag number 0 for a number that wraps to 0.
+    parse({"tovrin", "-p", "18446744073709551616", "5"});
+    EXPECT_EQ(profRunTimeFlag[0], -1);
+    for (const char* t : {"18446744073709551616", "36893488147419103240"}) {
+        parse({"tovrin", "-T", t});
+        EXPECT_EQ(stopTime, UINT64_MAX) << t;
+    }
 }
 
 static std::string bin(const char* name) { return std::string(TOVRIN_BIN_DIR) + "/" + name; }
