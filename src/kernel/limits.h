@@ -26,6 +26,11 @@ const int keyStringSize = 25;
 const int geometryStringSize = 20;
 const int numberOfRunTimeFlags = 16;
 
+// A bad slice is still built from its requested positions, so that the
+// build goes on to report further errors; a wider one would only exhaust
+// memory and is left without wires.
+const int maxBadSliceWidth = 1 << 16;
+
 // 2 to the power stallLevel must stay within a 32-bit int.
 const int maxStallLevel = 30;
 

@@ -180,6 +180,8 @@ const Row rows[] = {
      "Signal :: operator[] subscript out of range--\n  -- Signal = s sub = -1\n"},
     {"slice_negative", 1,
      counted("Signal member sub(int,int)--bad range: -2,1\nSource length = 4\n")},
+    {"slice_huge", 1,
+     counted("Signal member sub(int,int)--bad range: 0,2000000000\nSource length = 4\n")},
 
     // ---- Not an error: undriven inputs warn and the run goes on -----------------------
     // An AND of an undriven wire and a clock, a tri-state buffer with an
