@@ -19,6 +19,8 @@ const int memoryReadDelay = 10;
 // Exit statuses.
 const int exitNormal = 0;
 const int exitConstructionError = 1;
+// A write to standard output or the error stream failed (sysexits' EX_IOERR).
+const int exitOutputLost = 74;
 const int exitColourAllocation = 255;
 
 // Text option buffers, terminator included.

@@ -2,6 +2,7 @@
 #include "kernel/options.h"
 
 #include "kernel/kernel.h"
+#include "kernel/output.h"
 
 #include <cctype>
 #include <climits>
@@ -272,6 +273,7 @@ void commandLine(int gargc, char** gargv) {
             case 'K': copyBounded(CursorKeyString, keyStringSize, tovrin::optarg); break;
             case 'h':
                 help();
+                if (writeFailed(std::cerr)) endIfOutputLost(gargv[0]);
                 fatalExit(exitNormal);
             case 'm': connectMuxOnlyFlag = 1; break;
             case 'p':

@@ -171,3 +171,54 @@ TEST(Executable, ExitStatusesAndCounts) {
     // The key help comes first, whatever the options.
     EXPECT_EQ(out, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout"));
 }
+
+// Output that cannot be written ends the program with exitOutputLost and a
+// message on the other stream: a lost key help before the build, lost
+// counts before the run, a lost help text at once.
+TEST(Executable, LostOutputEndsTheProgram) {
+    const std::string tovrin = bin("tovrin");
+    const std::string help = readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout");
+    const std::string full = ": error writing standard error: No space left on device\n";
+    const std::string closed = ": error writing standard error: Bad file descriptor\n";
+    const std::string outFull = ": error writing standard output: No space left on device\n";
+    const std::string outClosed = ": error writing standard output: Bad file descriptor\n";
+    struct Row {
+        const char* args;
+        std::string out, err;  // what reaches the stream left open
+        bool outOpen;
+    } rows[] = {
+        // arguments and redirection   standard output        standard error
+        {" -X -T 222 2>/dev/full", help + tovrin + full, "", true},
+        {" -X -T 222 2>&-", help + tovrin + closed, "", true},
+        {" -X -T 222 >/dev/full", "", tovrin + outFull, false},
+        {" -X -T 222 >&-", "", tovrin + outClosed, false},
+        {" -h 2>/dev/full", help + tovrin + full, "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args);
+        std::string out, err;
+        EXPECT_EQ(runCommand(tovrin + r.args, &out, &err), exitOutputLost);
+        if (r.outOpen) {
+            EXPECT_EQ(out, r.out);
+        } else {
+            EXPECT_EQ(err, r.err);
+        }
+    }
+}
+
+// Probe lines lost in the middle of a run without a stop time end the run
+// (a file size limit makes the writes fail with EFBIG once the error
+// stream's file is full); the lines written before are intact.
+TEST(Executable, ProbeLinesLostMidRunEndTheRun) {
+    const std::string tovrin = bin("tovrin");
+    std::string out, err;
+    EXPECT_EQ(runCommand("trap '' XFSZ; ulimit -f 50; exec " + tovrin + " -X", &out, &err, 30),
+              exitOutputLost);
+    const std::string help = readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout");
+    EXPECT_EQ(out, help + tovrin + ": error writing standard error: File too large\n");
+    const std::string golden =
+        readFile(std::string(TOVRIN_GOLDEN_DIR) + "/testbench_X_T222.stderr");
+    ASSERT_GT(err.size(), 1000u);
+    ASSERT_LT(err.size(), golden.size());
+    EXPECT_EQ(err, golden.substr(0, err.size()));
+}
