@@ -8,6 +8,8 @@
 #include "components/strobe.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
+#include "kernel/options.h"
+#include "kernel/output.h"
 
 namespace {
 
@@ -31,6 +33,11 @@ void undefinedBits(const char* part, int state) {
               << "ERROR -- " << part << " component trying to output uninitialized bits "
               << "\n"
               << " or bits in transition." << " state = " << state << "\n";
+}
+
+// A lost write ends the run; the program's end reports it.
+void endRunIfLost() {
+    if (writeFailed(std::cerr)) done = 1;
 }
 
 SignalValue wire(const int* wires, int i) { return phaseThree->currentSignals[wires[i]]; }
@@ -67,20 +74,19 @@ void _stderr(int cind) {
     int v = integerFromSignals(8, phaseTwo->dataInputs[cind]);
     if (v == -1) {
         undefinedBits("Stderr", state);
-        return;
-    }
-    if (v == 10) {
+    } else if (v == 10) {
         std::cerr << "\n";
-        return;
+    } else {
+        if (v >= 128) {
+            std::cerr << "|";
+            v -= 128;
+        }
+        if (v < 32)
+            std::cerr << "^" << (char)(v + 64);
+        else
+            std::cerr << (char)v;
     }
-    if (v >= 128) {
-        std::cerr << "|";
-        v -= 128;
-    }
-    if (v < 32)
-        std::cerr << "^" << (char)(v + 64);
-    else
-        std::cerr << (char)v;
+    endRunIfLost();
 }
 
 void intOut(int cind) {
@@ -95,10 +101,12 @@ void intOut(int cind) {
             v |= uint64_t(1) << b;
         } else if (s != ZERO) {
             undefinedBits("IntOut", state);
+            endRunIfLost();
             return;
         }
     }
     std::cerr << v << "\n";
+    endRunIfLost();
 }
 
 // Digits from the most significant end: first the top n mod 4 wires, then
@@ -127,6 +135,7 @@ void hexOut(int cind) {
             else
                 std::cerr << v;
         }
+        endRunIfLost();
     }
     std::cerr << std::dec;
 }

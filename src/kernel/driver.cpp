@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
+#include "kernel/output.h"
 
 #include <cstdlib>
 
@@ -28,6 +29,9 @@ void Sim(int argc, char** argv, void (*build)()) {
         delete phaseOne;  // stops here after counted construction errors
         phaseOne = nullptr;
     }
+    // The counts are the run's first lines on the error stream: lost, the
+    // run ends before any window opens.
+    if (writeFailed(std::cerr)) endIfOutputLost(argv[0]);
 
     phaseThree = new PhaseThree();
     phaseThree->checkConnectivity();
@@ -47,6 +51,8 @@ void Sim(int argc, char** argv, void (*build)()) {
     phaseThree = nullptr;
     delete phaseTwo;
     phaseTwo = nullptr;
+
+    endIfOutputLost(argv[0]);
 }
 
 void kernelResetForTest() {

@@ -115,7 +115,8 @@ Signal Signal::sub(int start, int end) const {
         std::cerr << "Source length = " << length << std::endl;
         // A bad range is a construction error: the driver stops after the
         // build. Positions outside the source read the constant Zero wire so
-        // that the build can go on without touching memory it does not own.
+        // that the build can go on without touching memory it does not own;
+        // a bad slice wider than maxBadSliceWidth gets no wires.
         if (phaseOne) phaseOne->fatalDiagnosticCount++;
     }
     Signal r(0, "UnNamed");
@@ -123,8 +124,9 @@ Signal Signal::sub(int start, int end) const {
     r.setOwnedName(copyText(nameTag));
     r.constSignal = constSignal;
     long n = start > end ? (long)start - end + 1 : (long)end - start + 1;
+    if (bad && n > maxBadSliceWidth) n = 0;
     r.length = (int)n;
-    r.serialNumber = new int[n];
+    r.serialNumber = n ? new int[n] : nullptr;
     for (long k = 0; k < n; k++) {
         long pos = start > end ? end + k : end - k;
         r.serialNumber[k] = (pos >= 0 && pos < length) ? serialNumber[pos] : 0;
