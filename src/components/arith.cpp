@@ -10,7 +10,7 @@
 #include "components/components.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 
 namespace {
 

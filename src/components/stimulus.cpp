@@ -9,7 +9,7 @@
 #include "display/display.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 #include "kernel/options.h"
 
 namespace {

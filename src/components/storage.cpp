@@ -11,7 +11,7 @@
 #include "components/strobe.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 
 namespace {
 

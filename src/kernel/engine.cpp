@@ -7,7 +7,7 @@
 
 #include "display/display.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 #include "kernel/options.h"
 
 PhaseFour* phaseFour = nullptr;

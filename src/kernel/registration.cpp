@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 
 PhaseOne* phaseOne = nullptr;
 PhaseTwo* phaseTwo = nullptr;

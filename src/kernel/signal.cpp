@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 
 static char* copyText(const char* s) {
     if (!s) s = "";
