@@ -21,6 +21,7 @@
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 #include "adder_chain.h"
+#include "simnet.h"
 #include "tovrin.h"
 
 extern uint64_t tovrinTransitionCount;
@@ -86,8 +87,6 @@ static int runProcessor(long cycles) {
 }
 
 // ---- Display: repaint and key-press times under an X server ----------------
-
-void simnet();
 
 static void settleRun() {
     while (!done && !phaseFour->settled())

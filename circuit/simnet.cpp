@@ -8,6 +8,7 @@
 
 #include "blocks.h"
 #include "pipe.h"
+#include "simnet.h"
 #include "tovrin.h"
 
 namespace {

@@ -3,8 +3,7 @@
 #include <iostream>
 
 #include "kernel/kernel.h"
-
-void simnet();
+#include "simnet.h"
 
 int main(int argc, char** argv) {
     static const char* const keyHelp[] = {

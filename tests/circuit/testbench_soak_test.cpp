@@ -13,8 +13,7 @@
 #include "display/display.h"
 #include "display/operator.h"
 #include "harness.h"
-
-void simnet();
+#include "simnet.h"
 
 namespace {
 

@@ -13,8 +13,7 @@
 #include "display/windex.h"
 #include "harness.h"
 #include "probes.h"
-
-void simnet();
+#include "simnet.h"
 
 using namespace xsession;
 
