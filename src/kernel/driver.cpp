@@ -16,31 +16,28 @@ void fatalExit(int status) {
     exit(status);
 }
 
-void Sim(int argc, char** argv, void (*build)()) {
-    commandLine(argc, argv);
-
-    build();
-
+// The registration lists become the flat netlist. Ending phase one reports
+// the numbers of components and signals, or stops the program after
+// counted construction errors.
+static void flatten() {
     phaseTwo = new PhaseTwo();
     phaseTwo->listsToArrays();
+    delete phaseOne;
+    phaseOne = nullptr;
+}
 
-    if (phaseOne) {
-        delete phaseOne;  // stops here after counted construction errors
-        phaseOne = nullptr;
-    }
-
+void startUp(void (*build)()) {
+    build();
+    flatten();
     phaseThree = new PhaseThree();
     phaseThree->checkConnectivity();
     phaseThree->formActivationLists();
-
     phaseFour = new PhaseFour();
-
     displayStart();
+}
 
-    if (!earlyExitFlag) phaseFour->run();
-
+void tearDown() {
     displayEnd();
-
     delete phaseFour;
     phaseFour = nullptr;
     delete phaseThree;
@@ -49,14 +46,15 @@ void Sim(int argc, char** argv, void (*build)()) {
     phaseTwo = nullptr;
 }
 
+void Sim(int argc, char** argv, void (*build)()) {
+    commandLine(argc, argv);
+    startUp(build);
+    if (!earlyExitFlag) phaseFour->run();
+    tearDown();
+}
+
 void kernelResetForTest() {
-    displayEnd();
-    delete phaseFour;
-    phaseFour = nullptr;
-    delete phaseThree;
-    phaseThree = nullptr;
-    delete phaseTwo;
-    phaseTwo = nullptr;
+    tearDown();
     if (phaseOne) {
         // Drop the lists without the end-of-phase report.
         phaseOne->fatalDiagnosticCount = 0;

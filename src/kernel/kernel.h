@@ -304,10 +304,24 @@ extern void (*fatalExitHook)(int status);
 
 // ---- Driver ----------------------------------------------------------------
 
+// The one start-up path of the program, the tests and the benchmarks: build
+// (build fills the registration lists), flatten (reports the numbers of
+// components and signals, or stops with status 1 after counted construction
+// errors), check connectivity (warnings only), form the activation lists,
+// create the event engine, start the display (the window unless
+// useXDisplay is 0). Reads the options, which must be set before. Leaves
+// the run where PhaseFour::run begins.
+void startUp(void (*build)());
+
+// Ends the display and deletes the phases that startUp made.
+void tearDown();
+
+// The whole program: reads the options, starts up, runs unless -E, tears down.
 void Sim(int argc, char** argv, void (*build)());
 
-// Test support: tears down every phase and the option state and makes
+// Test support: tears down every phase, forgets the bus ownership and makes
 // fresh registration lists holding only Zero and One, as at program start.
+// The options keep their values (resetOptions puts them back).
 void kernelResetForTest();
 
 #endif

@@ -10,22 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/display.h"
+#include "display/operator.h"
 
-void buildCircuit(void (*build)()) {
+void buildCircuit(void (*build)(), bool withWindow) {
     kernelResetForTest();
     resetOptions();
-    useXDisplay = 0;
-    build();
-    phaseTwo = new PhaseTwo();
-    phaseTwo->listsToArrays();
-    delete phaseOne;
-    phaseOne = nullptr;
-    phaseThree = new PhaseThree();
-    phaseThree->checkConnectivity();
-    phaseThree->formActivationLists();
-    phaseFour = new PhaseFour();
-    displayStart();
+    useXDisplay = withWindow ? 1 : 0;
+    startUp(build);
     phaseFour->runStartup();
 }
 
@@ -68,14 +59,7 @@ int wireInt(const int* serials, int n) {
     return v;
 }
 
-void pressKey(char keyChar) {
-    for (int j = 0; j < phaseTwo->numberOfSwitches; j++) {
-        if (phaseTwo->activationsFromWindow[j][0] == (signed char)keyChar) {
-            int c = phaseTwo->activationsFromWindow[j][1];
-            if (phaseTwo->xEventTriggered[c]) phaseTwo->xEventTriggered[c](c);
-        }
-    }
-}
+void pressKey(char keyChar) { CharacterKeyOperate((signed char)keyChar); }
 
 static std::string captureFd(int fd, const std::function<void()>& f) {
     fflush(nullptr);

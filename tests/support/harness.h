@@ -14,11 +14,12 @@
 #include "kernel/options.h"
 #include "tovrin_signal.h"
 
-// Fresh kernel and options (-X), build(), flattening (which prints the two
-// counts or stops after counted errors), connectivity and activation lists,
-// event engine, display state, then the run's start-up (key hooks called).
-// The circuit is then at time 0 with every component activated.
-void buildCircuit(void (*build)());
+// Fresh kernel and options (-X unless withWindow), the driver's start-up
+// (startUp: build, flattening, which prints the two counts or stops after
+// counted errors, connectivity, activation lists, event engine, display),
+// then the run's start-up (key hooks called). The circuit is then at time 0
+// with every component activated. withWindow opens the window on $DISPLAY.
+void buildCircuit(void (*build)(), bool withWindow = false);
 
 // Runs loop iterations until the queue is empty and nothing is activated.
 // Returns false if the loop ended (done, stop time) or maxIterations passed.
@@ -32,11 +33,12 @@ void runUntil(SimTime t);
 
 SimTime now();
 SignalValue wireValue(int serial);
-// Value of bit `bit` of a signal whose serial numbers were saved.
-int wireInt(const int* serials, int n);  // -1 when a wire is not ZERO/ONE
+// The value of wires serials[0..n-1] as an integer, serials[0] the lowest
+// bit; -1 when a wire is not ZERO or ONE.
+int wireInt(const int* serials, int n);
 
-// Presses the key bound to keyChar exactly as the display does: calls the
-// key hook of the component bound to it.
+// Presses the key keyChar through the display's own key operation, as a
+// typed character: the first switch bound to it has its key hook called.
 void pressKey(char keyChar);
 
 // Captures what f writes to the error stream (fd 2) or standard output.
