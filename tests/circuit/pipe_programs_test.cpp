@@ -1,9 +1,8 @@
 // The processor on small programs of its own: forwarding, load and store
-// stalls, bubbles and branches. The bench is the processor with a fixture
-// memory built like the system's Memory (ROM, two byte-wide RAMs, the same
-// decoding gates and tri-state drivers) but holding the test's 64-word
-// image, and the two operator switches. After key 0 each cycle is two
-// presses of key 1, each made once the circuit has settled.
+// stalls, bubbles and branches. The bench is the processor with the
+// system's memory holding the test's 64-word image in its ROM, and the two
+// operator switches. After key 0 each cycle is two presses of key 1, each
+// made once the circuit has settled.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "blocks.h"
 #include "harness.h"
 #include "pipe.h"
 #include "tovrin.h"
@@ -40,7 +40,7 @@ const int HALT = br(ALWAYS, 0);  // with the no-operation after it, loops for ev
 
 // ---- The bench --------------------------------------------------------------------
 
-unsigned char image[128];
+unsigned char image[romImageBytes];
 
 struct Bus {
     int s[16];
@@ -52,29 +52,6 @@ int sStallIF, sStallID, sStallEX, sStallMEM, sBranch, sN, sZ, sMemory, sRead;
 void save(Bus& b, const Signal& s) {
     b.n = s.length;
     for (int i = 0; i < s.length; i++) b.s[i] = s.serialNumber[i];
-}
-
-// The system memory's structure with the test's ROM image.
-void fixtureMemory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
-                   const Signal& DataIn, const Signal& DataOut) {
-    Signal RW(1, "RW"), Ram2Out(8, "Ram2Out"), RomOut(16, "RomOut"), enTriROM(1, "enTriROM");
-    Signal enRAM(1, "enRAM"), enTriLink(1, "enTriLink"), Ram1Out(8, "Ram1Out");
-    Signal enTriRAM(1, "enTriRAM"), nA6(1, "nA6"), RW_temp(1, "RW_temp");
-    Signal a = Addr.sub(5, 0);
-    Rom(SD(coord, "aa-ea"), a, RomOut, 64, 16, image);
-    Ram(SD(coord, "ad-ed"), (enRAM, RW, a, a), DataIn.sub(15, 8), Ram1Out, 64, 8, 6, 1, 1);
-    Ram(SD(coord, "af-ef"), (enRAM, RW, a, a), DataIn.sub(7, 0), Ram2Out, 64, 8, 6, 1, 1);
-    Nand(SD(coord, "aa"), (MReq, Read), enTriLink);
-    Not(SD(coord, "fa.aa"), Addr[6], nA6);
-    And(SD(coord, "fa.ba"), (MReq, Read, nA6), enTriROM);
-    Or(SD(coord, "fd.aa"), Read, RW_temp);
-    Not(SD(coord, "fd.aa"), RW_temp, RW);
-    And(SD(coord, "fd.ba"), (MReq, Addr[6]), enRAM);
-    And(SD(coord, "fd.ca"), (MReq, Read, Addr[6]), enTriRAM);
-    for (int i = 15; i >= 0; i--) Tsb(SD(coord, "ab-eb"), DataIn[i], enTriLink, DataOut[i]);
-    for (int i = 15; i >= 0; i--) Tsb(SD(coord, "ab-eb"), RomOut[i], enTriROM, DataOut[i]);
-    for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram1Out[j], enTriRAM, DataOut[j + 8]);
-    for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram2Out[j], enTriRAM, DataOut[j]);
 }
 
 void bench() {
@@ -94,7 +71,7 @@ void bench() {
                  IR_WB, Reg0, Reg1, Reg2, Reg3, Reg4, Reg5, Reg6, Reg7, stallIF, stallID,
                  stallEX, stallMEM, branchDecision, WBD[3], WBD.sub(2, 0), Tag1, FR1, Tag2,
                  FR2);
-    fixtureMemory(SD("ol-sn"), memory, read, AddrBus, DataWrite, DataBus);
+    MemoryWithRom(SD("ol-sn"), memory, read, AddrBus, DataWrite, DataBus, image);
     Switch(SD("ad.ac-ae"), reset, '0', One, "0:RST");
     Switch(SD("bd.ac-ae"), clock, '1', Zero, "1:CLK");
 
