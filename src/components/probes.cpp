@@ -14,11 +14,6 @@
 
 namespace {
 
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
 // ProbeH steps its column letter down from 'z' once per bit; from bit 76 on
 // it would reach ".", the field separator, and characters below it.
 const int maxProbeHWidth = 75;

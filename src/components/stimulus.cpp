@@ -14,11 +14,6 @@
 
 namespace {
 
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
 // Construction errors of small components end the program at once.
 [[noreturn]] void lengthError(const char* part, const SD& sd, const char* what, int width,
                               const Signal& init) {

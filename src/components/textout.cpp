@@ -11,11 +11,6 @@
 
 namespace {
 
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
 // IntOut accumulates in 64 bits; wider data could not be printed.
 const int maxIntOutWidth = 64;
 

@@ -116,6 +116,14 @@ void addStandardComponent(ComponentHook evaluate, const int* iconArray,
                           const char* decal, const SD& sd,
                           const Signal& dataIn, const Signal& controlIn, const Signal& out);
 
+// The empty port list, for a component without data inputs, control
+// inputs or outputs.
+const Signal& noWires();
+// The descriptor's own label, "" when it has none, for construction messages.
+const char* decalText(const SD& sd);
+// A copy of s ("" for null) in storage from new[], which the caller owns.
+char* copyText(const char* s);
+
 // ---- Flat netlist (phase two) ---------------------------------------------
 
 struct ScreenTile {

@@ -9,14 +9,6 @@
 #include "kernel/kernel.h"
 #include "kernel/constants.h"
 
-static char* copyText(const char* s) {
-    if (!s) s = "";
-    size_t n = strlen(s) + 1;
-    char* c = new char[n];
-    memcpy(c, s, n);
-    return c;
-}
-
 static void ensurePhaseOne() {
     if (!phaseOne) phaseOne = new PhaseOne();
 }

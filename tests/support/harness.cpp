@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -60,6 +62,32 @@ int wireInt(const int* serials, int n) {
 }
 
 void pressKey(char keyChar) { CharacterKeyOperate((signed char)keyChar); }
+
+std::vector<int> serials(const Signal& s) {
+    return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
+}
+
+Changes changesOf(int wire, SimTime from) {
+    Changes seen;
+    SignalValue last = wireValue(wire);
+    while (!phaseFour->settled()) {
+        if (!phaseFour->runIteration()) break;
+        if (wireValue(wire) != last) {
+            last = wireValue(wire);
+            seen.push_back({now() - from, last});
+        }
+    }
+    return seen;
+}
+
+void expectCounted(void (*build)(), const std::string& message) {
+    kernelResetForTest();
+    EXPECT_EQ(captureStderr(build), message);
+    EXPECT_EQ(phaseOne->fatalDiagnosticCount, 1);
+    EXPECT_EQ(phaseOne->componentList.numberOfComponents, 1);
+    EXPECT_EXIT(buildCircuit(build), ::testing::ExitedWithCode(1),
+                ::testing::Eq(message + "1 Fatal Diagnostic(s)--Can't Continue.\n"));
+}
 
 static std::string captureFd(int fd, const std::function<void()>& f) {
     fflush(nullptr);

@@ -41,6 +41,22 @@ int wireInt(const int* serials, int n);
 // typed character: the first switch bound to it has its key hook called.
 void pressKey(char keyChar);
 
+// The serial numbers of a signal's wires, bit 0 first.
+std::vector<int> serials(const Signal& s);
+
+typedef std::vector<std::pair<SimTime, SignalValue>> Changes;
+
+// Runs the loop one iteration at a time until the circuit rests and lists
+// every change of `wire` as (time after `from`, new value).
+Changes changesOf(int wire, SimTime from);
+
+// A construction error that is counted, not fatal at once: built
+// in-process, build writes exactly message and counts one error with its
+// one component placed; through the driver the program then stops with
+// status 1 after the build, with the count line. Checked with gtest
+// expectations.
+void expectCounted(void (*build)(), const std::string& message);
+
 // Captures what f writes to the error stream (fd 2) or standard output.
 std::string captureStderr(const std::function<void()>& f);
 std::string captureStdout(const std::function<void()>& f);
