@@ -23,7 +23,6 @@ class Signal {
 public:
     int length;
     int* serialNumber;
-    int constSignal;
     const char* nameTag;
 
     // Width constructor: creates nr new wires named "<name>[<bit>]".

@@ -588,8 +588,3 @@ void Windex::adjustSubWindow(int state, int xn, int yn, int xo, int yo) {
     subWinYe = ye;
     drawSubWindow();
 }
-
-void Windex::buttonPoint(int px, int py) {
-    if (!display) return;
-    XDrawImageString(display, window, gc, px, py, "X", 1);
-}

@@ -93,7 +93,6 @@ public:
     void setCursor(int which);
     void subWinToViewWin();
     void adjustSubWindow(int state, int xn, int yn, int xo, int yo);
-    void buttonPoint(int x, int y);
 
 private:
     WindexX* x = nullptr;  // X structures; null without a display

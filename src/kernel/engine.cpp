@@ -185,10 +185,6 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     engine->skewHeap.add(Event(t, signalChange, s, v));
 }
 
-void PhaseFour::recordEventQueueInput(Event ev) {
-    enterEvent(this, ev.time, ev.signalSerialNumber, ev.sigValue);
-}
-
 void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalValue,
                                  int quickTime, int lazyTime) {
     SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];

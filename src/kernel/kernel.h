@@ -229,11 +229,6 @@ public:
     Event(SimTime x, EventType et, int sn, SignalValue val)
         : lptr(nullptr), rptr(nullptr), time(x), eventType(et), signalSerialNumber(sn),
           sigValue(val) {}
-    Event* getLeft() const { return lptr; }
-    Event* getRight() const { return rptr; }
-    void putLeft(Event* e) { lptr = e; }
-    void putRight(Event* e) { rptr = e; }
-    SimTime getValue() const { return time; }
     void printEvent() const;
 };
 
@@ -252,6 +247,8 @@ public:
     int isEmpty() const { return root == nullptr; }
     int getLength() const { return length; }
     static Event* merge(Event* h1, Event* h2);
+    // A dump of the tree on the error stream. Nothing calls it: it is kept
+    // for dumping the queue from a debugger.
     void print() const;
     void traverse(Event* p) const;
 
@@ -273,7 +270,6 @@ public:
     void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
     void tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
                              int quickTime, int lazyTime);
-    void recordEventQueueInput(Event ev);
 
     void runInitialize();
     void run();
