@@ -46,7 +46,7 @@ static void buildAndPrepare(void (*build)(), bool withWindow = false) {
     resetOptions();
     useXDisplay = withWindow ? 1 : 0;
     std::streambuf* saved = std::cerr.rdbuf(nullptr);
-    startUp(build);
+    startUp(build, "tovrin_bench");
     std::cerr.rdbuf(saved);
 }
 

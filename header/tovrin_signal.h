@@ -34,7 +34,10 @@ public:
 
     // Bit selection; a subscript out of range ends the program with status 1.
     Signal operator[](int sub) const;
-    // Slicing: sub(hi, lo) keeps the order, sub(lo, hi) reverses it.
+    // Slicing: sub(hi, lo) keeps the order, sub(lo, hi) reverses it. A bad
+    // range is reported and counted as a construction error; positions
+    // outside the source read Zero, and a bad slice wider than 65536 wires
+    // gets no wires.
     Signal sub(int start, int end) const;
     // Concatenation (a, b): b in the low bits, a above it.
     Signal operator,(const Signal& siga) const;

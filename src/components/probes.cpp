@@ -11,6 +11,7 @@
 #include "kernel/kernel.h"
 #include "kernel/constants.h"
 #include "kernel/options.h"
+#include "kernel/output.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ void probe(int cind) {
               << " at " << phaseTwo->rcpos[cind] << "  Value = ";
     saySignalValue(v);
     std::cerr << "\n";
+    // A lost line ends the run; the program's end reports it.
+    if (writeFailed(std::cerr)) done = 1;
 }
 
 void probebyte(int cind) {

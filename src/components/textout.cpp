@@ -9,6 +9,8 @@
 #include "components/strobe.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
+#include "kernel/options.h"
+#include "kernel/output.h"
 
 namespace {
 
@@ -33,6 +35,11 @@ void undefinedBits(const char* part, int state) {
               << "ERROR -- " << part << " component trying to output uninitialized bits "
               << "\n"
               << " or bits in transition." << " state = " << state << "\n";
+}
+
+// A lost write ends the run; the program's end reports it.
+void endRunIfLost() {
+    if (writeFailed(std::cerr)) done = 1;
 }
 
 SignalValue wire(const int* wires, int i) { return phaseThree->currentSignals[wires[i]]; }
@@ -72,20 +79,19 @@ void stderrOut(int cind) {
     int v = integerFromSignals(stderrCodeWidth, phaseTwo->dataInputs[cind]);
     if (v == -1) {
         undefinedBits("Stderr", state);
-        return;
-    }
-    if (v == 10) {
+    } else if (v == 10) {
         std::cerr << "\n";
-        return;
+    } else {
+        if (v >= 128) {
+            std::cerr << "|";
+            v -= 128;
+        }
+        if (v < 32)
+            std::cerr << "^" << (char)(v + 64);
+        else
+            std::cerr << (char)v;
     }
-    if (v >= 128) {
-        std::cerr << "|";
-        v -= 128;
-    }
-    if (v < 32)
-        std::cerr << "^" << (char)(v + 64);
-    else
-        std::cerr << (char)v;
+    endRunIfLost();
 }
 
 void intOut(int cind) {
@@ -100,10 +106,12 @@ void intOut(int cind) {
             v |= uint64_t(1) << b;
         } else if (s != ZERO) {
             undefinedBits("IntOut", state);
+            endRunIfLost();
             return;
         }
     }
     std::cerr << v << "\n";
+    endRunIfLost();
 }
 
 // Digits from the most significant end: first the top n mod 4 wires, then
@@ -132,6 +140,7 @@ void hexOut(int cind) {
             else
                 std::cerr << v;
         }
+        endRunIfLost();
     }
     std::cerr << std::dec;
 }

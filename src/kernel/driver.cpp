@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
+#include "kernel/output.h"
 
 #include <cstdlib>
 
@@ -26,9 +27,12 @@ static void flatten() {
     phaseOne = nullptr;
 }
 
-void startUp(void (*build)()) {
+void startUp(void (*build)(), const char* programName) {
     build();
     flatten();
+    // The counts are the run's first lines on the error stream: lost, the
+    // run ends before any window opens.
+    if (writeFailed(std::cerr)) endIfOutputLost(programName);
     phaseThree = new PhaseThree();
     phaseThree->checkConnectivity();
     phaseThree->formActivationLists();
@@ -48,9 +52,10 @@ void tearDown() {
 
 void Sim(int argc, char** argv, void (*build)()) {
     commandLine(argc, argv);
-    startUp(build);
+    startUp(build, argv[0]);
     if (!earlyExitFlag) phaseFour->run();
     tearDown();
+    endIfOutputLost(argv[0]);
 }
 
 void kernelResetForTest() {

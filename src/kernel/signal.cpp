@@ -105,15 +105,17 @@ Signal Signal::sub(int start, int end) const {
         std::cerr << "Source length = " << length << std::endl;
         // A bad range is a construction error: the driver stops after the
         // build. Positions outside the source read the constant Zero wire so
-        // that the build can go on without touching memory it does not own.
+        // that the build can go on without touching memory it does not own;
+        // a bad slice wider than maxBadSliceWidth gets no wires.
         if (phaseOne) phaseOne->fatalDiagnosticCount++;
     }
     Signal r(0, "UnNamed");
     delete[] const_cast<char*>(r.nameTag);
     r.setOwnedName(copyText(nameTag));
     long n = start > end ? (long)start - end + 1 : (long)end - start + 1;
+    if (bad && n > maxBadSliceWidth) n = 0;
     r.length = (int)n;
-    r.serialNumber = new int[n];
+    r.serialNumber = n ? new int[n] : nullptr;
     for (long k = 0; k < n; k++) {
         long pos = start > end ? end + k : end - k;
         r.serialNumber[k] = (pos >= 0 && pos < length) ? serialNumber[pos] : 0;

@@ -18,7 +18,7 @@ void buildCircuit(void (*build)(), bool withWindow) {
     kernelResetForTest();
     resetOptions();
     useXDisplay = withWindow ? 1 : 0;
-    startUp(build);
+    startUp(build, "tovrin");
     phaseFour->runStartup();
 }
 
