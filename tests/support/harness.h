@@ -1,5 +1,6 @@
-// Test harness: builds a test's own circuit in-process, headless, and steps
-// the run loop until the circuit settles; also runs the real executables.
+// Test harness: builds a test's own circuit in-process, headless unless the
+// test asks for the window, and steps the run loop until the circuit
+// settles; also runs the real executables.
 #ifndef TOVRIN_HARNESS_H
 #define TOVRIN_HARNESS_H
 
