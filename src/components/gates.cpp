@@ -10,8 +10,8 @@
 
 #include "components/components.h"
 #include "display/icons.h"
-#include "kernel/kernel.h"
 #include "kernel/constants.h"
+#include "kernel/kernel.h"
 
 namespace {
 

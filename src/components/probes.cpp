@@ -8,8 +8,8 @@
 
 #include "display/display.h"
 #include "display/icons.h"
-#include "kernel/kernel.h"
 #include "kernel/constants.h"
+#include "kernel/kernel.h"
 #include "kernel/options.h"
 #include "kernel/output.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "kernel/kernel.h"
 #include "kernel/constants.h"
+#include "kernel/kernel.h"
 
 PhaseOne* phaseOne = nullptr;
 PhaseTwo* phaseTwo = nullptr;

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "kernel/kernel.h"
 #include "kernel/constants.h"
+#include "kernel/kernel.h"
 
 static void ensurePhaseOne() {
     if (!phaseOne) phaseOne = new PhaseOne();
