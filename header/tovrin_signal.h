@@ -23,7 +23,6 @@ class Signal {
 public:
     int length;
     int* serialNumber;
-    int constSignal;
     const char* nameTag;
 
     // Width constructor: creates nr new wires named "<name>[<bit>]".
@@ -55,6 +54,9 @@ extern const Signal One;
 
 // Writes the value's name to the error stream, with no line end.
 void saySignalValue(SignalValue sv);
+
+// True for the two logic levels, ZERO and ONE.
+inline bool definite(SignalValue v) { return v == ZERO || v == ONE; }
 
 // Schematic descriptor: nesting level, position string and optional label.
 class SD {

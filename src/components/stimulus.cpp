@@ -8,16 +8,11 @@
 
 #include "display/display.h"
 #include "display/icons.h"
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 #include "kernel/options.h"
 
 namespace {
-
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
 
 // Construction errors of small components end the program at once.
 [[noreturn]] void lengthError(const char* part, const SD& sd, const char* what, int width,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <string>
 
 #include "components/strobe.h"
 #include "display/icons.h"
@@ -13,15 +14,16 @@
 
 namespace {
 
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
 // IntOut accumulates in 64 bits; wider data could not be printed.
 const int maxIntOutWidth = 64;
+// Stderr's inputs: the character code, the strobe and the enable.
+const int stderrCodeWidth = 8;
+const int stderrWidth = stderrCodeWidth + 2;
+// The control inputs of IntOut and HexOut: strobe and enable.
+const int textControlWidth = 2;
 
-void widthError(const char* part, const SD& sd, const char* what, int width, const char* want) {
+void widthError(const char* part, const SD& sd, const char* what, int width,
+                const std::string& want) {
     std::cerr << "I/O length error--" << part << "() at " << sd.graphicPosition << " " << what
               << ".length = " << width << " should be " << want << "." << "\n";
     phaseOne->fatalDiagnosticCount++;
@@ -47,19 +49,22 @@ SignalValue wire(const int* wires, int i) { return phaseThree->currentSignals[wi
 // ---- Construction ----------------------------------------------------------
 
 void Stderr(const SD& sd, const Signal& in) {
-    if (in.length != 10) widthError("Stderr", sd, "in", in.length, "10");
-    addStandardComponent(_stderr, rectIcon, "Stderr", sd, in, noWires(), noWires());
+    if (in.length != stderrWidth)
+        widthError("Stderr", sd, "in", in.length, std::to_string(stderrWidth));
+    addStandardComponent(stderrOut, rectIcon, "Stderr", sd, in, noWires(), noWires());
 }
 
 void IntOut(const SD& sd, const Signal& control, const Signal& data) {
-    if (control.length != 2) widthError("IntOut", sd, "control", control.length, "2");
+    if (control.length != textControlWidth)
+        widthError("IntOut", sd, "control", control.length, std::to_string(textControlWidth));
     if (data.length > maxIntOutWidth)
-        widthError("IntOut", sd, "data", data.length, "at most 64");
+        widthError("IntOut", sd, "data", data.length, "at most " + std::to_string(maxIntOutWidth));
     addStandardComponent(intOut, rectIcon, "IntOut", sd, data, control, noWires());
 }
 
 void HexOut(const SD& sd, const Signal& control, const Signal& data) {
-    if (control.length != 2) widthError("HexOut", sd, "control", control.length, "2");
+    if (control.length != textControlWidth)
+        widthError("HexOut", sd, "control", control.length, std::to_string(textControlWidth));
     addStandardComponent(hexOut, rectIcon, "HexOut", sd, data, control, noWires());
 }
 
@@ -67,11 +72,11 @@ void HexOut(const SD& sd, const Signal& control, const Signal& data) {
 
 // Data inputs 0-7 the code, 8 the strobe, 9 the enable. Control characters
 // are shown as a caret and a letter, codes from 128 on behind a bar.
-void _stderr(int cind) {
+void stderrOut(int cind) {
     int& state = phaseTwo->state[cind];
     const int* in = phaseTwo->dataInputs[cind];
-    if (!strobeCycle(state, wire(in, 8), wire(in, 9))) return;
-    int v = integerFromSignals(8, phaseTwo->dataInputs[cind]);
+    if (!strobeCycle(state, wire(in, stderrCodeWidth), wire(in, stderrCodeWidth + 1))) return;
+    int v = integerFromSignals(stderrCodeWidth, phaseTwo->dataInputs[cind]);
     if (v == -1) {
         undefinedBits("Stderr", state);
     } else if (v == 10) {

@@ -4,8 +4,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/output.h"
-
-void simnet();
+#include "simnet.h"
 
 int main(int argc, char** argv) {
     static const char* const keyHelp[] = {

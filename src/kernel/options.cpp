@@ -232,8 +232,8 @@ static bool moreValues(int gargc, char** gargv, int count, const char** values) 
 static void setRunTimeFlag(char** gargv, const char** v, int* flags, int* count) {
     long long nr = readDecimal(v[0]);
     if (nr < 0 || nr >= numberOfRunTimeFlags) {
-        std::cerr << gargv[0] << ": flag number " << typedNumber(v[0]) << " out of range 0-15 -- "
-                  << (char)tovrin::optopt << std::endl;
+        std::cerr << gargv[0] << ": flag number " << typedNumber(v[0]) << " out of range 0-"
+                  << numberOfRunTimeFlags - 1 << " -- " << (char)tovrin::optopt << std::endl;
         return;
     }
     flags[nr] = readFlag(v[1]);

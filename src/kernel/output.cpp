@@ -7,8 +7,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 
 namespace {
 

@@ -240,10 +240,10 @@ char keyOf;
 int width;
 std::string labelOf;
 const char* sdDecal;
-int serials[3];
+int switchWires[3];
 void buildSwitchRow() {
     Signal s(width, "sw");
-    for (int i = 0; i < width; i++) serials[i] = s.serialNumber[i];
+    for (int i = 0; i < width; i++) switchWires[i] = s.serialNumber[i];
     Switch(SD("aa", sdDecal), s, keyOf, One, labelOf);
 }
 }  // namespace
@@ -279,8 +279,8 @@ TEST(Stimulus, SwitchKeysAndCaptions) {
             EXPECT_STREQ(phaseTwo->decal[c], r.caption);
             EXPECT_EQ(phaseTwo->activationsFromWindow[c][0], r.keys[c]);
             EXPECT_EQ(phaseTwo->activationsFromWindow[c][1], c);
-            EXPECT_EQ(phaseTwo->activationsFromWindow[c][2], serials[r.width - 1 - c]);
-            EXPECT_EQ(phaseTwo->outputs[c][0], serials[r.width - 1 - c]);
+            EXPECT_EQ(phaseTwo->activationsFromWindow[c][2], switchWires[r.width - 1 - c]);
+            EXPECT_EQ(phaseTwo->outputs[c][0], switchWires[r.width - 1 - c]);
         }
     }
 }

@@ -24,21 +24,9 @@ void put(int serial, SignalValue v) {
 void putInt(const std::vector<int>& wires, uint64_t v) {
     for (size_t i = 0; i < wires.size(); i++) put(wires[i], (v >> i) & 1 ? ONE : ZERO);
 }
-std::vector<int> serials(const Signal& s) {
-    return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
-}
 // What the circuit writes on the error stream until it settles.
 std::string settled() {
     return captureStderr([] { settle(); });
-}
-
-void expectCounted(void (*build)(), const std::string& message) {
-    kernelResetForTest();
-    EXPECT_EQ(captureStderr(build), message);
-    EXPECT_EQ(phaseOne->fatalDiagnosticCount, 1);
-    EXPECT_EQ(phaseOne->componentList.numberOfComponents, 1);
-    EXPECT_EXIT(buildCircuit(build), ::testing::ExitedWithCode(1),
-                ::testing::Eq(message + "1 Fatal Diagnostic(s)--Can't Continue.\n"));
 }
 
 std::string undefinedBits(const char* part) {

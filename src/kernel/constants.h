@@ -1,7 +1,7 @@
 // Named constants of the kernel: delay pairs, exit statuses and limits.
 // Read by the kernel, the components and the display; nothing writes them.
-#ifndef TOVRIN_LIMITS_H
-#define TOVRIN_LIMITS_H
+#ifndef TOVRIN_CONSTANTS_H
+#define TOVRIN_CONSTANTS_H
 
 // Delay pairs (quick, lazy) after the present time.
 const int smallQuickTime = 7;
