@@ -57,15 +57,7 @@ void buildOnce() {
     kernelResetForTest();
     resetOptions();
     useXDisplay = 0;
-    circuit();
-    phaseTwo = new PhaseTwo();
-    phaseTwo->listsToArrays();
-    delete phaseOne;
-    phaseOne = nullptr;
-    phaseThree = new PhaseThree();
-    phaseThree->checkConnectivity();
-    phaseThree->formActivationLists();
-    phaseFour = new PhaseFour();
+    startUp(circuit, "tovrin");
 }
 
 bool bit(int v) { return v == 0 || v == 1; }
@@ -115,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         resetOptions();
         commandLine((int)words.size(), argv.data());
         useXDisplay = 0;  // the display state without a window
+        displayEnd();
         displayStart();
         phaseFour->runStartup();
         check();
@@ -133,7 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const Exited&) {
     }
-    displayEnd();
     std::cerr.rdbuf(saved);
     return 0;
 }
