@@ -15,7 +15,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "display/phasefive.h"
 #include "kernel/options.h"
 
 // The X structures of the one window.
@@ -71,7 +70,7 @@ static unsigned long allocWindowColour(Display* d, Colormap cmap, unsigned short
     c.flags = DoRed | DoGreen | DoBlue;
     if (!XAllocColor(d, cmap, &c)) {
         std::cerr << "Can't Alloc " << which << " Pixel\n" << std::endl;
-        std::exit(-1);
+        std::exit(exitColourAllocation);
     }
     return c.pixel;
 }
@@ -113,8 +112,8 @@ Windex::Windex(const char* labelString) {
         std::cerr << "Unable to open X Window" << std::endl;
         return;
     }
-    x = new WindexX();
-    std::memset(x, 0, sizeof *x);
+    xlib = new WindexX();
+    std::memset(xlib, 0, sizeof *xlib);
 
     screen = DefaultScreen(display);
     colormap1 = DefaultColormap(display, screen);
@@ -143,17 +142,17 @@ Windex::Windex(const char* labelString) {
     int gx = 0, gy = 0, gw = 0, gh = 0;
     int mask = XGeometry(display, screen, XW_geometry, "1025x825+100+25", 5, 1, 1, 0, 0, &gx,
                          &gy, &gw, &gh);
-    x->hint.x = gx;
-    x->hint.y = gy;
-    x->hint.width = gw;
-    x->hint.height = gh;
-    x->hint.flags = mask ? (mask & (XValue | YValue | WidthValue | HeightValue))
+    xlib->hint.x = gx;
+    xlib->hint.y = gy;
+    xlib->hint.width = gw;
+    xlib->hint.height = gh;
+    xlib->hint.flags = mask ? (mask & (XValue | YValue | WidthValue | HeightValue))
                          : (PPosition | PSize);
 
     window = XCreateSimpleWindow(display, RootWindow(display, screen), gx, gy, gw, gh, 5,
                                  foreground, background);
     setCursor(0);
-    XSetStandardProperties(display, window, title, labelString, None, nullptr, 0, &x->hint);
+    XSetStandardProperties(display, window, title, labelString, None, nullptr, 0, &xlib->hint);
 
     gc = XCreateGC(display, window, 0, nullptr);
     numClips = 0;
@@ -179,7 +178,7 @@ Windex::Windex(const char* labelString) {
     setSubWin();
 
     // The first exposure is taken and not acted on: the run draws first.
-    XWindowEvent(display, window, ExposureMask, &x->event);
+    XWindowEvent(display, window, ExposureMask, &xlib->event);
 
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
@@ -194,7 +193,7 @@ Windex::~Windex() {
         XCloseDisplay(display);  // releases the value contexts and cursors
         display = nullptr;
     }
-    delete x;
+    delete xlib;
 }
 
 // ---- View and scaling ------------------------------------------------------------
@@ -445,8 +444,8 @@ int packPointer(int button, int x, int y) {
 void Windex::checkEvent(int& eventType, int& keyChar) {
     eventType = 0;
     if (!display) return;
-    if (!XCheckWindowEvent(display, window, ~0L, &x->event)) return;
-    XEvent& e = x->event;
+    if (!XCheckWindowEvent(display, window, ~0L, &xlib->event)) return;
+    XEvent& e = xlib->event;
     switch (e.type) {
     case KeyPress: {
         KeySym keysym = XkbKeycodeToKeysym(display, KeyCode(e.xkey.keycode), 0, 0);
@@ -481,37 +480,39 @@ void Windex::checkEvent(int& eventType, int& keyChar) {
         keyChar = packPointer(0, e.xmotion.x, e.xmotion.y);
         break;
     case Expose:
-        handleExposure();
+        eventType = exposureEvent;
+        keyChar = gatherExposure() ? 1 : 0;
         break;
     default:
         break;
     }
 }
 
-// Gathers the exposed rectangles; at the end of a series, or when the list
-// is full, redraws under that clip list and reads the window size again.
-// Every exposure then ends in a full repaint.
-void Windex::handleExposure() {
-    XExposeEvent& e = x->event.xexpose;
-    XRectangle& r = x->clips[numClips++];
+// Adds the exposed rectangle to the clip list; true at the end of a series
+// or when the list is full.
+bool Windex::gatherExposure() {
+    XExposeEvent& e = xlib->event.xexpose;
+    XRectangle& r = xlib->clips[numClips++];
     r.x = short(e.x);
     r.y = short(e.y);
     r.width = (unsigned short)e.width;
     r.height = (unsigned short)e.height;
-    if (e.count == 0 || numClips == 16) {
-        XSetClipRectangles(display, gc, 0, 0, x->clips, numClips, Unsorted);
-        phaseFive->drawSchematic();
-        if (phaseFive->newWindowingMode && phaseFive->interconnectFlag) phaseFive->connect();
-        phaseFive->drawPanes();
-        drawSubWindow();
-        XSetClipMask(display, gc, None);
-        numClips = 0;
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, window, &attributes);
-        xPixels = attributes.width;
-        yPixels = attributes.height;
-    }
-    repaint();
+    return e.count == 0 || numClips == 16;
+}
+
+void Windex::beginExposureDrawing() {
+    if (!display) return;
+    XSetClipRectangles(display, gc, 0, 0, xlib->clips, numClips, Unsorted);
+}
+
+void Windex::endExposureDrawing() {
+    if (!display) return;
+    XSetClipMask(display, gc, None);
+    numClips = 0;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    xPixels = attributes.width;
+    yPixels = attributes.height;
 }
 
 int Windex::pointInSubWindow(int px, int py) {
@@ -534,8 +535,8 @@ int Windex::pointInSubWindow(int px, int py) {
 
 void Windex::setCursor(int which) {
     if (!display || which < 0 || which > 9) return;
-    if (!x->cursors[which]) x->cursors[which] = XCreateFontCursor(display, cursor_shape[which]);
-    cursor = x->cursors[which];
+    if (!xlib->cursors[which]) xlib->cursors[which] = XCreateFontCursor(display, cursor_shape[which]);
+    cursor = xlib->cursors[which];
     XDefineCursor(display, window, cursor);
 }
 

@@ -4,8 +4,10 @@
 // with its scaling to pixels, the subwindow, the exposure clip list and the
 // font cursors. Created and destroyed with the display state (PhaseFive);
 // everything else draws through its primitives in world coordinates.
-// Every primitive does nothing while no display is open, and the view and
-// subwindow arithmetic works the same with or without one.
+// Knows nothing of the schematic: it decodes window events for the display's
+// input, which decides what to draw. Every primitive does nothing while no
+// display is open, and the view and subwindow arithmetic works the same with
+// or without one.
 #ifndef TOVRIN_WINDEX_H
 #define TOVRIN_WINDEX_H
 
@@ -79,11 +81,18 @@ public:
     void setSubWin();
     void drawSubWindow();
 
-    // Clears the window and draws the schematic again (phasefive.cpp).
-    void repaint();
-
-    // Event input (events.cpp owns what is done with them).
+    // Event input (events.cpp owns what is done with them). Takes one
+    // pending event of the window, if any, and decodes it: eventType 0 when
+    // there was none or it means nothing here, else the kind (1 character,
+    // 2 function key, 3 cursor key, 8 button press, 9 button release,
+    // 10 motion, exposureEvent) with its key or packed pointer
+    // in keyChar. An exposure adds its rectangle to the clip list; keyChar
+    // is then 1 when the series has ended or the list is full, else 0.
     void checkEvent(int& eventType, int& keyChar);
+    // Drawing under the clip list of exposed rectangles: begin sets it,
+    // end removes it, empties the list and reads the window size again.
+    void beginExposureDrawing();
+    void endExposureDrawing();
     int pointInSubWindow(int x, int y);
     void setCursor(int which);
     void subWinToViewWin();
@@ -91,10 +100,13 @@ public:
     void buttonPoint(int x, int y);
 
 private:
-    WindexX* x = nullptr;  // X structures; null without a display
+    WindexX* xlib = nullptr;  // X structures; null without a display
     void fillRectangle(_XGC* context, int xs, int ys, int w, int h);
-    void handleExposure();
+    bool gatherExposure();
 };
+
+// Event kind of checkEvent beyond the input kinds: part of the window exposed.
+const int exposureEvent = 11;
 
 // The status line text "T=<t> Q=<q> S=<s>" and eight blanks, into buf.
 void statusLineText(char* buf, int size, unsigned long t, int q, int s);
