@@ -7,7 +7,10 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +59,36 @@ static int catchIOError(Display*) {
 }
 
 // ---- Construction --------------------------------------------------------------
+
+// The protocol carries a window's size in 16 bits and its pixels in 16
+// signed bits, so a size of 0 becomes 1 and one above 32767 becomes 32767
+// (XGeometry's sizes are unsigned: a typed 65536 would reach the server as
+// 0). A position counted from the right or bottom edge keeps that offset
+// for the size the window gets.
+static void fitWindowSize(int& size, int& position, bool fromFarEdge) {
+    unsigned asked = unsigned(size);
+    int fitted = asked == 0 ? 1 : asked > 32767u ? 32767 : int(asked);
+    if (fromFarEdge) position = int((long long)position + (long long)asked - fitted);
+    size = fitted;
+}
+
+// How long the start-up waits for the window's first exposure. A window
+// that is never exposed (placed off the screen) must not stop the run.
+static const int firstExposureWaitMs = 2000;
+
+// Takes the window's first exposure into event, waiting on the connection
+// at most ms milliseconds; false when none came.
+static bool awaitExposure(Display* d, Window w, XEvent* event, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!XCheckWindowEvent(d, w, ExposureMask, event)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd connection = {ConnectionNumber(d), POLLIN, 0};
+        poll(&connection, 1, int(left.count()));
+    }
+    return true;
+}
 
 // Allocates a window colour given as 0-255 components; each channel is the
 // component times 256, keeping the low 16 bits. Failure ends the program.
@@ -142,6 +175,8 @@ Windex::Windex(const char* labelString) {
     int gx = 0, gy = 0, gw = 0, gh = 0;
     int mask = XGeometry(display, screen, XW_geometry, "1025x825+100+25", 5, 1, 1, 0, 0, &gx,
                          &gy, &gw, &gh);
+    fitWindowSize(gw, gx, mask & XNegative);
+    fitWindowSize(gh, gy, mask & YNegative);
     xlib->hint.x = gx;
     xlib->hint.y = gy;
     xlib->hint.width = gw;
@@ -178,7 +213,7 @@ Windex::Windex(const char* labelString) {
     setSubWin();
 
     // The first exposure is taken and not acted on: the run draws first.
-    XWindowEvent(display, window, ExposureMask, &xlib->event);
+    awaitExposure(display, window, &xlib->event, firstExposureWaitMs);
 
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);

@@ -43,7 +43,10 @@ public:
     int numClips = 0;
 
     // Opens the display and the window unless useXDisplay is 0; the title is
-    // labelString followed by WindowLabelString.
+    // labelString followed by WindowLabelString. A width or height of 0
+    // becomes 1 and one above 32767 becomes 32767. Returns once the window's
+    // first exposure has come, or after 2 seconds without one (a window off
+    // the screen is never exposed).
     explicit Windex(const char* labelString);
     ~Windex();
     Windex(const Windex&) = delete;

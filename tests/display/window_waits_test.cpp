@@ -1,0 +1,54 @@
+// Where the program waits on its window, through the real program in a
+// private X server: the first exposure at start-up, whatever the geometry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xsession.h"
+
+using namespace xsession;
+
+namespace {
+
+std::string id(Window w) { return std::to_string(w); }
+
+}  // namespace
+
+TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
+    REQUIRE_X_SERVER();
+    // The screen is 1280 x 1024 and the border 5 pixels wide. Sizes are
+    // brought into 1..32767; the windows placed off the screen are never
+    // exposed.
+    struct Row {
+        const char* geometry;
+        int x, y, w, h;
+    } rows[] = {
+        // -g                     x       y       w      h
+        {"0x0",                 100,     25,      1,     1},
+        {"0x100",               100,     25,      1,   100},
+        {"100x0",               100,     25,    100,     1},
+        {"65536x825",           100,     25,  32767,   825},
+        {"65536x825-0-0",    -31497,    189,  32767,   825},
+        {"1025x825+5000+5000", 5000,   5000,   1025,   825},
+        {"1025x825-5000-5000", -4755, -4811,   1025,   825},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.geometry);
+        // -E: the window opens and closes again without a run.
+        Program early(fixture("display_probes"), {"-g", r.geometry, "-E"});
+        EXPECT_EQ(early.wait(), 0) << early.err();
+        // A run: the window has the fitted size, and F10, taken by the run
+        // loop's poll, ends it.
+        Program run(fixture("display_probes"), {"-g", r.geometry});
+        Window w = findWindow();
+        ASSERT_NE(w, 0u) << run.err();
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(Server::get().display, w, &a));
+        EXPECT_EQ(a.x, r.x);
+        EXPECT_EQ(a.y, r.y);
+        EXPECT_EQ(a.width, r.w);
+        EXPECT_EQ(a.height, r.h);
+        xdotool("key --window " + id(w) + " F10");
+        EXPECT_EQ(run.wait(), 0) << run.err();
+    }
+}
