@@ -2,6 +2,7 @@
 // windowing modes and the dragging of the subwindow.
 #include "display/operator.h"
 #include "display/phasefive.h"
+#include "kernel/options.h"
 
 WindowInputState windowInput;
 
@@ -29,6 +30,12 @@ int anyWindowEvents() {
     // draining of the queue, so the run takes a step before the next event.
     if (eventType == exposureEvent) {
         exposure(keyChar != 0);
+        return 0;
+    }
+    // Closed by another client (a window manager, say): the run ends, as
+    // with F10, whatever state it is in.
+    if (eventType == destroyEvent) {
+        done = 1;
         return 0;
     }
     windowEventOperate(eventType, keyChar);

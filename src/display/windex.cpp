@@ -518,6 +518,7 @@ void Windex::checkEvent(int& eventType, int& keyChar) {
         eventType = exposureEvent;
         keyChar = gatherExposure() ? 1 : 0;
         break;
+    case DestroyNotify: eventType = destroyEvent; break;
     default:
         break;
     }

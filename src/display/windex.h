@@ -88,7 +88,7 @@ public:
     // pending event of the window, if any, and decodes it: eventType 0 when
     // there was none or it means nothing here, else the kind (1 character,
     // 2 function key, 3 cursor key, 8 button press, 9 button release,
-    // 10 motion, exposureEvent) with its key or packed pointer
+    // 10 motion, exposureEvent, destroyEvent) with its key or packed pointer
     // in keyChar. An exposure adds its rectangle to the clip list; keyChar
     // is then 1 when the series has ended or the list is full, else 0.
     void checkEvent(int& eventType, int& keyChar);
@@ -108,8 +108,9 @@ private:
     bool gatherExposure();
 };
 
-// Event kind of checkEvent beyond the input kinds: part of the window exposed.
-const int exposureEvent = 11;
+// Event kinds of checkEvent beyond the input kinds.
+const int exposureEvent = 11;  // part of the window exposed
+const int destroyEvent = 12;   // the window destroyed by another client
 
 // The status line text "T=<t> Q=<q> S=<s>" and eight blanks, into buf.
 void statusLineText(char* buf, int size, unsigned long t, int q, int s);

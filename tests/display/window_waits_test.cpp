@@ -1,5 +1,6 @@
 // Where the program waits on its window, through the real program in a
-// private X server: the first exposure at start-up, whatever the geometry.
+// private X server: the first exposure at start-up, whatever the geometry,
+// and the end of the run when another client destroys the window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,32 @@ using namespace xsession;
 namespace {
 
 std::string id(Window w) { return std::to_string(w); }
+
+// The run states of the end and idle tests: the keys that bring the run of
+// the probes circuit into each, and its arguments.
+struct RunState {
+    const char* what;
+    std::vector<std::string> args;
+    const char* keys;
+};
+const RunState runStates[] = {
+    {"idle", {}, ""},
+    {"idle, status line", {"-t"}, ""},
+    {"paused", {}, "Down"},
+    {"paused, status line", {"-t"}, "Down"},
+    {"slowed down", {}, "Left"},
+    {"slowed down, status line", {"-t"}, "Left"},
+};
+
+// Brings the run into state s. A key without an operation is answered on
+// standard error after the keys before it have been taken, so the answer
+// shows that the run is in that state.
+void enter(Program& run, Window w, const RunState& s) {
+    key(w, std::string(s.keys) + " q");
+    EXPECT_TRUE(waitFor([&] {
+        return run.err().find("(char=q,int=113)") != std::string::npos;
+    })) << run.err();
+}
 
 }  // namespace
 
@@ -49,6 +76,20 @@ TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
         EXPECT_EQ(a.width, r.w);
         EXPECT_EQ(a.height, r.h);
         xdotool("key --window " + id(w) + " F10");
+        EXPECT_EQ(run.wait(), 0) << run.err();
+    }
+}
+
+TEST(WindowWaits, DestroyedWindowEndsTheRunInEveryState) {
+    REQUIRE_X_SERVER();
+    for (const RunState& s : runStates) {
+        SCOPED_TRACE(s.what);
+        Program run(fixture("display_probes"), s.args);
+        Window w = findWindow();
+        ASSERT_NE(w, 0u) << run.err();
+        settled(w);
+        enter(run, w, s);
+        xdotool("windowclose " + id(w));
         EXPECT_EQ(run.wait(), 0) << run.err();
     }
 }
