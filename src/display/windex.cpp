@@ -480,6 +480,7 @@ void Windex::checkEvent(int& eventType, int& keyChar) {
     eventType = 0;
     if (!display) return;
     if (!XCheckWindowEvent(display, window, ~0L, &xlib->event)) return;
+    eventTaken = true;
     XEvent& e = xlib->event;
     switch (e.type) {
     case KeyPress: {
@@ -521,6 +522,26 @@ void Windex::checkEvent(int& eventType, int& keyChar) {
     case DestroyNotify: eventType = destroyEvent; break;
     default:
         break;
+    }
+}
+
+// The event is looked for exactly as checkEvent takes it and put back at
+// the head of the queue, so it is the next one checkEvent takes. Events that
+// checkEvent never takes (a keyboard mapping change) do not end the wait.
+void Windex::waitForEvent() {
+    if (!display) return;
+    if (eventTaken) {
+        eventTaken = false;
+        return;
+    }
+    XFlush(display);
+    while (!done) {
+        if (XCheckWindowEvent(display, window, ~0L, &xlib->event)) {
+            XPutBackEvent(display, &xlib->event);
+            return;
+        }
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, -1);
     }
 }
 

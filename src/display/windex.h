@@ -92,6 +92,11 @@ public:
     // in keyChar. An exposure adds its rectangle to the clip list; keyChar
     // is then 1 when the series has ended or the list is full, else 0.
     void checkEvent(int& eventType, int& keyChar);
+    // Returns at once when an event has been taken since the last call, so
+    // that the run can show its effect first; otherwise blocks on the
+    // connection until the window has an event to take (left queued for
+    // checkEvent) or an X error has ended the run.
+    void waitForEvent();
     // Drawing under the clip list of exposed rectangles: begin sets it,
     // end removes it, empties the list and reads the window size again.
     void beginExposureDrawing();
@@ -104,6 +109,7 @@ public:
 
 private:
     WindexX* xlib = nullptr;  // X structures; null without a display
+    bool eventTaken = false;  // by checkEvent since the last waitForEvent
     void fillRectangle(_XGC* context, int xs, int ys, int w, int h);
     bool gatherExposure();
 };
