@@ -182,7 +182,7 @@ Windex::Windex(const char* labelString) {
     xlib->hint.width = gw;
     xlib->hint.height = gh;
     xlib->hint.flags = mask ? (mask & (XValue | YValue | WidthValue | HeightValue))
-                         : (PPosition | PSize);
+                            : (PPosition | PSize);
 
     window = XCreateSimpleWindow(display, RootWindow(display, screen), gx, gy, gw, gh, 5,
                                  foreground, background);
