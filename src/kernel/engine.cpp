@@ -7,7 +7,7 @@
 
 #include "display/display.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 #include "kernel/options.h"
 
 PhaseFour* phaseFour = nullptr;
@@ -19,8 +19,11 @@ static std::map<int, int> m;
 void resetBusOwnershipForTest() { m.clear(); }
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
-// Benchmark builds only: wire changes applied by the run loop.
+// Benchmark builds only: wire changes applied by the run loop, and of
+// those the changes to ZERO or ONE and the changes to XXX.
 uint64_t tovrinTransitionCount = 0;
+uint64_t tovrinDefiniteTransitionCount = 0;
+uint64_t tovrinXxxTransitionCount = 0;
 #endif
 
 // ============================================================================
@@ -185,10 +188,6 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     engine->skewHeap.add(Event(t, signalChange, s, v));
 }
 
-void PhaseFour::recordEventQueueInput(Event ev) {
-    enterEvent(this, ev.time, ev.signalSerialNumber, ev.sigValue);
-}
-
 void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalValue,
                                  int quickTime, int lazyTime) {
     SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
@@ -334,6 +333,9 @@ bool PhaseFour::runIteration() {
                 current[s] = thisEvent.sigValue;
 #ifdef TOVRIN_COUNT_TRANSITIONS
                 tovrinTransitionCount++;
+                tovrinDefiniteTransitionCount +=
+                    thisEvent.sigValue == ZERO || thisEvent.sigValue == ONE;
+                tovrinXxxTransitionCount += thisEvent.sigValue == XXX;
 #endif
                 const int* list = phaseThree->activationList[s];
                 for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {
