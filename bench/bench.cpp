@@ -180,7 +180,7 @@ static int runDisplay(long presses) {
         double best = 1e9;
         for (int i = 0; i < 10; i++) {
             auto t0 = std::chrono::steady_clock::now();
-            w->repaint();
+            phaseFive->repaint();
             XSync(w->display, False);
             best = std::min(best, msSince(t0));
         }
@@ -189,7 +189,7 @@ static int runDisplay(long presses) {
     double level1 = repaintMs(1);
     double deepest = repaintMs(phaseTwo->maxGraphicDisplayLevel);
     phaseFive->currentGraphicDisplayLevel = 1;
-    w->repaint();
+    phaseFive->repaint();
 
     std::vector<double> times;
     for (long i = 0; i < presses; i++) {

@@ -1,5 +1,6 @@
 // The display state and the component rendering: tiling, icons, labels,
-// leads and tabs, connection lines, the pane pass and the full repaint.
+// leads and tabs, connection lines, the pane pass, the super-probes' value
+// boxes and the full repaint.
 #include "display/phasefive.h"
 
 #include <string>
@@ -228,11 +229,16 @@ void PhaseFive::connect() {
     outTab.clear();
 }
 
-void Windex::repaint() {
-    if (!phaseFive || !phaseFive->tilesLaidOut) return;
-    clear();
-    phaseFive->drawSchematic();
-    if (phaseFive->interconnectFlag) phaseFive->connect();
-    phaseFive->drawPanes();
-    drawSubWindow();
+void PhaseFive::displaySuperProbes() {
+    for (SuperProbe* p = superProbeList.start; p; p = p->link)
+        drawPane(p->x, p->y, p->w, p->h, phaseThree->currentSignals[p->signalIndex], true, 0.66f);
+}
+
+void PhaseFive::repaint() {
+    if (!tilesLaidOut) return;
+    windexPointer->clear();
+    drawSchematic();
+    if (interconnectFlag) connect();
+    drawPanes();
+    windexPointer->drawSubWindow();
 }

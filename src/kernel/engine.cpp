@@ -371,6 +371,16 @@ bool PhaseFour::runIteration() {
 void PhaseFour::run() {
     runStartup();
     while (!done) {
+        bool settledBefore = settled();
         if (!runIteration()) break;
+        // WAIT: paused, or after a full-speed pass that began and ended
+        // settled (the next would only repeat it), nothing changes until
+        // the operator acts: wait for the window's next event. The repeated
+        // passes would draw the status line over the value boxes, so the
+        // wait shows it drawn last.
+        bool paused = haltFlag && !(stopTime != 0 && time > stopTime);
+        bool idle = settledBefore && settled() && !haltFlag && !reStart && stallLevel == 0;
+        if (idle) displayStatusLine();
+        if (paused || idle) displayWaitForEvent();
     }
 }

@@ -272,6 +272,9 @@ public:
                              int quickTime, int lazyTime);
 
     void runInitialize();
+    // The start-up, then passes until the loop must end. While paused, or
+    // settled at full speed, it waits for the window's next event between
+    // passes instead of passing on; the pieces below never wait.
     void run();
 
     // The pieces of run(), exposed so that a test harness can drive the

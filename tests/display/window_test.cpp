@@ -497,8 +497,8 @@ TEST(Window, SuperProbesFromTheFunctionKeyString) {
 
 TEST(Window, ClosingTheWindowEndsTheRun) {
     REQUIRE_X_SERVER();
-    // The status line draws at every step, so the next step meets the
-    // destroyed window: a protocol error, and the run ends normally.
+    // Another client destroys the window: the run ends normally (every run
+    // state: window_waits_test.cpp).
     ProbesRun run({"-t"});
     ASSERT_NE(run.window, 0u) << run.program.err();
     xdotool("windowclose " + std::to_string(run.window));
