@@ -138,6 +138,15 @@ static const char* defaultGeometry() {
     return g.c_str();
 }
 
+WindowGeometry windowGeometry(_XDisplay* display, int screen, const char* text) {
+    WindowGeometry g;
+    g.mask = XGeometry(display, screen, text, defaultGeometry(), windowBorderWidth, 1, 1, 0, 0,
+                       &g.x, &g.y, &g.width, &g.height);
+    fitWindowSize(g.width, g.x, g.mask & XNegative);
+    fitWindowSize(g.height, g.y, g.mask & YNegative);
+    return g;
+}
+
 Windex::Windex(const char* labelString) {
     char title[100];
     std::snprintf(title, sizeof title, "%s%s", labelString, WindowLabelString);
@@ -182,20 +191,16 @@ Windex::Windex(const char* labelString) {
     // XGeometry's mask names the fields of the user geometry; its
     // negative-offset bits would announce minimum and maximum sizes that
     // are never set, so only the position and size bits become hint flags.
-    int gx = 0, gy = 0, gw = 0, gh = 0;
-    int mask = XGeometry(display, screen, XW_geometry, defaultGeometry(), 5, 1, 1, 0, 0, &gx,
-                         &gy, &gw, &gh);
-    fitWindowSize(gw, gx, mask & XNegative);
-    fitWindowSize(gh, gy, mask & YNegative);
-    xlib->hint.x = gx;
-    xlib->hint.y = gy;
-    xlib->hint.width = gw;
-    xlib->hint.height = gh;
-    xlib->hint.flags = mask ? (mask & (XValue | YValue | WidthValue | HeightValue))
-                            : (PPosition | PSize);
+    WindowGeometry g = windowGeometry(display, screen, XW_geometry);
+    xlib->hint.x = g.x;
+    xlib->hint.y = g.y;
+    xlib->hint.width = g.width;
+    xlib->hint.height = g.height;
+    xlib->hint.flags = g.mask ? (g.mask & (XValue | YValue | WidthValue | HeightValue))
+                              : (PPosition | PSize);
 
-    window = XCreateSimpleWindow(display, RootWindow(display, screen), gx, gy, gw, gh, 5,
-                                 foreground, background);
+    window = XCreateSimpleWindow(display, RootWindow(display, screen), g.x, g.y, g.width,
+                                 g.height, windowBorderWidth, foreground, background);
     setCursor(0);
     XSetStandardProperties(display, window, title, labelString, None, nullptr, 0, &xlib->hint);
 

@@ -24,6 +24,7 @@ const int defaultWindowWidth = 1025;
 const int defaultWindowHeight = 825;
 const int defaultWindowX = 100;
 const int defaultWindowY = 25;
+const int windowBorderWidth = 5;  // pixels on each side of the window
 // The program's name and version: the window's icon name, and its title in
 // front of the -W text.
 const char windowTitle[] = "Tovrin v20190215";
@@ -139,5 +140,18 @@ int packPointer(int button, int x, int y);
 bool clipLine(long long& x1, long long& y1, long long& x2, long long& y2);
 bool clampRectangle(long long& x, long long& y, long long& w, long long& h, int xPixels,
                     int yPixels);
+
+// The window's place and size: the -g text over the default geometry by
+// XGeometry's rules on screen `screen` of display, which reads only that
+// screen's size (so a stand-in holding the screen list serves without a
+// server); then a width or height of 0 becomes 1 and one above 32767
+// becomes 32767, and a position counted from the right or bottom edge keeps
+// that offset for the fitted size. mask is XGeometry's: the fields the
+// text gave.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    int mask = 0;
+};
+WindowGeometry windowGeometry(_XDisplay* display, int screen, const char* text);
 
 #endif
