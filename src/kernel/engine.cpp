@@ -19,8 +19,11 @@ static std::map<int, int> m;
 void resetBusOwnershipForTest() { m.clear(); }
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
-// Benchmark builds only: wire changes applied by the run loop.
+// Benchmark builds only: wire changes applied by the run loop, and of
+// those the changes to ZERO or ONE and the changes to XXX.
 uint64_t tovrinTransitionCount = 0;
+uint64_t tovrinDefiniteTransitionCount = 0;
+uint64_t tovrinXxxTransitionCount = 0;
 #endif
 
 // ============================================================================
@@ -334,6 +337,9 @@ bool PhaseFour::runIteration() {
                 current[s] = thisEvent.sigValue;
 #ifdef TOVRIN_COUNT_TRANSITIONS
                 tovrinTransitionCount++;
+                tovrinDefiniteTransitionCount +=
+                    thisEvent.sigValue == ZERO || thisEvent.sigValue == ONE;
+                tovrinXxxTransitionCount += thisEvent.sigValue == XXX;
 #endif
                 const int* list = phaseThree->activationList[s];
                 for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {

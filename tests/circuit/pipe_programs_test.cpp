@@ -30,10 +30,12 @@ int alu(int op, int rd, int rs1, int rs2, int flags = 0) {
 int alui(int op, int rd, int rs1, int imm, int flags = 0) {
     return rd << 11 | flags << 10 | op << 7 | 1 << 6 | rs1 << 3 | (imm & 7);
 }
-int setlo(int rd, int byte) { return rd << 11 | 0x200 | byte; }
-int sethi(int rd, int byte) { return rd << 11 | 0x300 | byte; }
+int setlo(int rd, int byte, int flags = 0) { return rd << 11 | flags << 10 | 0x200 | byte; }
+int sethi(int rd, int byte, int flags = 0) { return rd << 11 | flags << 10 | 0x300 | byte; }
 int ld(int rd, int rs1, int rs2) { return 0x4000 | rd << 11 | rs1 << 3 | rs2; }
 int st(int rs, int rs1, int rs2) { return 0x8000 | rs << 11 | rs1 << 3 | rs2; }
+int ldi(int rd, int rs1, int imm) { return ld(rd, rs1, imm & 7) | 1 << 6; }
+int sti(int rs, int rs1, int imm) { return st(rs, rs1, imm & 7) | 1 << 6; }
 int br(int cond, int offset) { return 0xC000 | cond << 11 | (offset & 0x7FF); }
 const int NOP = 0x0000;
 const int HALT = br(ALWAYS, 0);  // with the no-operation after it, loops for ever
@@ -264,6 +266,12 @@ const ProgramCase kPrograms[] = {
      {setlo(6, 20), NOP, NOP, NOP, ld(7, 6, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
       setlo(3, 3), setlo(4, 4), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0077},
      {0, 1, 2, 3, 4, 0, 20, 0x77}},
+    // ld r2; ld r3; st r2,[r3+1], then the stored word loaded back into r4:
+    // the store gets the old r2 (0x11), not the loaded 0x0ABC.
+    {"two loads, then a word reading both: the first load's old value",
+     {setlo(2, 0x11), setlo(6, 20), NOP, NOP, ld(2, 6, 0), ldi(3, 6, 1), sti(2, 3, 1), NOP, NOP,
+      NOP, ldi(4, 3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0ABC, 0x0040},
+     {0, 0, 0x0ABC, 0x40, 0x11, 0, 20, 0}},
     {"load, flag-setting use, branch: the branch waits in decode and sees the new flags",
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(SUB, 2, 1, 1, 1), br(EQ, 3), setlo(4, 1),
       setlo(5, 1), setlo(3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
@@ -429,6 +437,73 @@ TEST(PipePrograms, FlagsAfterTheWordThatSetThem) {
         EXPECT_EQ(s[11].n, ZERO);  // loaded at the rising edge, word 3 in EX
         EXPECT_EQ(s[11].z, ONE);
         EXPECT_EQ(s[12].ex, r.word);
+        EXPECT_EQ(s.back().n, r.n);
+        EXPECT_EQ(s.back().z, r.z);
+    }
+}
+
+// Two loads in a row, then a word that reads both loaded registers: it
+// stalls once behind the second load, and during that stall the first load
+// leaves the write-back stage, taking its LMDR and WBD with it. The word's
+// operand was latched in decode before that load wrote the register file, so
+// it stores the old r2 (0x11) where the loaded 0x0ABC was meant.
+TEST(PipePrograms, WordAfterTwoLoadsGetsTheFirstLoadsOldValue) {
+    std::vector<State> s = run(programNamed("two loads").program, 20);
+    const int store = sti(2, 3, 1);
+    EXPECT_EQ(s[16].ex, store);
+    EXPECT_EQ(s[16].mem, ldi(3, 6, 1));
+    EXPECT_EQ(s[16].wb, ld(2, 6, 0));
+    EXPECT_EQ(s[16].stalls, "1110");
+    EXPECT_EQ(s[16].lmdr, 0x0ABC);
+    // One stall: the first load has gone, the second is in write-back.
+    EXPECT_EQ(s[18].ex, store);
+    EXPECT_EQ(s[18].wb, ldi(3, 6, 1));
+    EXPECT_EQ(s[18].stalls, "0000");
+    EXPECT_EQ(s[18].lmdr, 0x40);
+    EXPECT_EQ(s[18].reg[2], 0x0ABC);
+    // The store's high half: the old r2 goes to RAM word 0x41.
+    EXPECT_EQ(s[21].mem, store);
+    EXPECT_EQ(s[21].read, '0');
+    EXPECT_EQ(s[21].addr, 0x41);
+    EXPECT_EQ(s[21].dataOut, 0x11);
+}
+
+// After a flag-setting setlo or sethi the flags load once more as the next
+// word enters the execute stage (psr falls while the clock is low), and the
+// ALU outputs they take are XXX whenever that word changes bit 9, the
+// operation bit that setlo and sethi have set: every word but a setlo or
+// sethi. A flag-setting next word keeps psr at ONE, so nothing loads then
+// and the word sets the flags itself at the rising edge.
+TEST(PipePrograms, FlagsAfterAFlagSettingSetloOrSethi) {
+    struct Row {
+        const char* name;
+        int first, next;
+        SignalValue n, z;  // once the next word has run
+    };
+    const int setsN = sethi(3, 0x80, 1), setsZ = setlo(3, 0x00, 1);
+    const Row rows[] = {
+        // name                          first  next                     N     Z
+        {"sethi, no-operation", setsN, NOP, XXX, XXX},
+        {"sethi, add", setsN, alu(ADD, 4, 1, 2), XXX, XXX},
+        {"sethi, add immediate", setsN, alui(ADD, 4, 1, 1), XXX, XXX},
+        {"sethi, load", setsN, ld(6, 0, 0), XXX, XXX},
+        {"sethi, store", setsN, st(6, 0, 0), XXX, XXX},
+        {"sethi, branch, offset +2", setsN, br(NEVER, 2), XXX, XXX},
+        {"sethi, setlo", setsN, setlo(4, 1), ONE, ZERO},
+        {"sethi, sethi", setsN, sethi(4, 1), ONE, ZERO},
+        {"sethi, flag-setting add", setsN, alu(ADD, 4, 1, 2, 1), ZERO, ZERO},
+        {"setlo, no-operation", setsZ, NOP, XXX, XXX},
+        {"setlo, or", setsZ, alu(OR, 4, 1, 2), XXX, XXX},
+        {"setlo, sethi", setsZ, sethi(4, 1), ZERO, ONE},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<State> s =
+            run({setlo(1, 5), setlo(2, 5), NOP, r.first, r.next, NOP, NOP, HALT, NOP}, 8);
+        // Loaded at the rising edge with the first word in EX.
+        EXPECT_EQ(s[11].n, r.first == setsN ? ONE : ZERO);
+        EXPECT_EQ(s[11].z, r.first == setsN ? ZERO : ONE);
+        EXPECT_EQ(s[12].ex, r.next);
         EXPECT_EQ(s.back().n, r.n);
         EXPECT_EQ(s.back().z, r.z);
     }
