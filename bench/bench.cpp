@@ -25,33 +25,28 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/operator.h"
 #include "display/phasefive.h"
 #include "display/windex.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 #include "adder_chain.h"
+#include "simnet.h"
 #include "tovrin.h"
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
 extern uint64_t tovrinTransitionCount, tovrinDefiniteTransitionCount, tovrinXxxTransitionCount;
 #endif
 
-// Builds a circuit and takes it to the start of the run, quietly; opens
+// Builds a circuit and takes it to the start of the run through the
+// driver's start-up, quietly (its counts and warnings go nowhere); opens
 // the window only when withWindow is set.
 static void buildAndPrepare(void (*build)(), bool withWindow = false) {
     kernelResetForTest();
     resetOptions();
     useXDisplay = withWindow ? 1 : 0;
     std::streambuf* saved = std::cerr.rdbuf(nullptr);
-    build();
-    phaseTwo = new PhaseTwo();
-    phaseTwo->listsToArrays();
-    delete phaseOne;
-    phaseOne = nullptr;
-    phaseThree = new PhaseThree();
-    phaseThree->formActivationLists();
-    phaseFour = new PhaseFour();
-    displayStart();
+    startUp(build, "tovrin_bench");
     std::cerr.rdbuf(saved);
 }
 
@@ -157,19 +152,9 @@ static int runProcessor(long cycles) {
 
 // ---- Display: repaint and key-press times under an X server ----------------
 
-void simnet();
-
 static void settleRun() {
     while (!done && !phaseFour->settled())
         if (!phaseFour->runIteration()) break;
-}
-
-static void pressKeyChar(char key) {
-    for (int j = 0; j < phaseTwo->numberOfSwitches; j++)
-        if (phaseTwo->activationsFromWindow[j][0] == key) {
-            int c = phaseTwo->activationsFromWindow[j][1];
-            phaseTwo->xEventTriggered[c](c);
-        }
 }
 
 static double msSince(std::chrono::steady_clock::time_point t0) {
@@ -186,7 +171,7 @@ static int runDisplay(long presses) {
     }
     phaseFour->runStartup();
     settleRun();
-    pressKeyChar('0');
+    CharacterKeyOperate('0');
     settleRun();
     XSync(w->display, False);
 
@@ -209,7 +194,7 @@ static int runDisplay(long presses) {
     std::vector<double> times;
     for (long i = 0; i < presses; i++) {
         auto t0 = std::chrono::steady_clock::now();
-        pressKeyChar('1');
+        CharacterKeyOperate('1');
         settleRun();
         XSync(w->display, False);
         times.push_back(msSince(t0));

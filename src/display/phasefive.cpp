@@ -47,7 +47,7 @@ void SuperProbeList::clear() {
 
 // ---- Display state ---------------------------------------------------------------
 
-PhaseFive::PhaseFive() { windexPointer = new Windex("Tovrin v20190215"); }
+PhaseFive::PhaseFive() { windexPointer = new Windex(windowTitle); }
 
 PhaseFive::~PhaseFive() {
     delete windexPointer;

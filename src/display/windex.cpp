@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "display/phasefive.h"
 #include "kernel/options.h"
@@ -96,6 +97,15 @@ static GC makeValueContext(Display* d, Window w, XColor& colour, const char* nam
     return context;
 }
 
+// The default geometry in X's geometry format.
+static const char* defaultGeometry() {
+    static const std::string g = std::to_string(defaultWindowWidth) + "x" +
+                                 std::to_string(defaultWindowHeight) + "+" +
+                                 std::to_string(defaultWindowX) + "+" +
+                                 std::to_string(defaultWindowY);
+    return g.c_str();
+}
+
 Windex::Windex(const char* labelString) {
     char title[100];
     std::snprintf(title, sizeof title, "%s%s", labelString, WindowLabelString);
@@ -141,7 +151,7 @@ Windex::Windex(const char* labelString) {
     // negative-offset bits would announce minimum and maximum sizes that
     // are never set, so only the position and size bits become hint flags.
     int gx = 0, gy = 0, gw = 0, gh = 0;
-    int mask = XGeometry(display, screen, XW_geometry, "1025x825+100+25", 5, 1, 1, 0, 0, &gx,
+    int mask = XGeometry(display, screen, XW_geometry, defaultGeometry(), 5, 1, 1, 0, 0, &gx,
                          &gy, &gw, &gh);
     x->hint.x = gx;
     x->hint.y = gy;
@@ -577,9 +587,4 @@ void Windex::adjustSubWindow(int state, int xn, int yn, int xo, int yo) {
     subWinXe = xe;
     subWinYe = ye;
     drawSubWindow();
-}
-
-void Windex::buttonPoint(int px, int py) {
-    if (!display) return;
-    XDrawImageString(display, window, gc, px, py, "X", 1);
 }

@@ -17,9 +17,14 @@ struct WindexX;
 
 // World coordinates run from 0 to worldMax on both axes.
 const int worldMax = 16777215;
-// The size of the default geometry "1025x825+100+25".
+// The default geometry: the default size at (100, 25) on the screen.
 const int defaultWindowWidth = 1025;
 const int defaultWindowHeight = 825;
+const int defaultWindowX = 100;
+const int defaultWindowY = 25;
+// The program's name and version: the window's icon name, and its title in
+// front of the -W text.
+const char windowTitle[] = "Tovrin v20190215";
 
 class Windex {
 public:
@@ -88,7 +93,6 @@ public:
     void setCursor(int which);
     void subWinToViewWin();
     void adjustSubWindow(int state, int xn, int yn, int xo, int yo);
-    void buttonPoint(int x, int y);
 
 private:
     WindexX* x = nullptr;  // X structures; null without a display

@@ -7,7 +7,7 @@
 
 #include "display/display.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 #include "kernel/options.h"
 
 PhaseFour* phaseFour = nullptr;
@@ -186,10 +186,6 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     p3->scheduledTimes[s] = t;
     p3->whenScheduled[s] = engine->time;
     engine->skewHeap.add(Event(t, signalChange, s, v));
-}
-
-void PhaseFour::recordEventQueueInput(Event ev) {
-    enterEvent(this, ev.time, ev.signalSerialNumber, ev.sigValue);
 }
 
 void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalValue,
