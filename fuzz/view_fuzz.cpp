@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 2: w.subWinToViewWin(); break;
             case 3: w.resetView(); break;
             case 4: {  // a drag of the subwindow by a grab zone
+                auto pixel = [&in] { return in.ConsumeIntegralInRange(0, 4095); };
                 int state = in.ConsumeIntegralInRange(-1, 10);
-                int xn = in.ConsumeIntegralInRange(0, 4095), yn = in.ConsumeIntegralInRange(0, 4095);
-                int xo = in.ConsumeIntegralInRange(0, 4095), yo = in.ConsumeIntegralInRange(0, 4095);
+                int xn = pixel(), yn = pixel(), xo = pixel(), yo = pixel();
                 w.adjustSubWindow(state, xn, yn, xo, yo);
                 break;
             }
