@@ -31,7 +31,7 @@ uint64_t tovrinTransitionCount = 0;
 // event allocates nothing once the queue has reached its working size.
 static const int eventBlockSize = 4096;
 
-Event* SkewHeap::allocNode() {
+inline Event* SkewHeap::allocNode() {
     if (!freeList) {
         Event* block = new Event[eventBlockSize];
         for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
@@ -83,16 +83,50 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
     return result;
 }
 
+// merge(root, node) for a single node, which has no children: the walk
+// goes down the same path as the loop above, swapping each visited node's
+// children, until the node is strictly earlier than the subtree it meets
+// (that subtree becomes its left child) or the path ends.
+inline void SkewHeap::link(Event* node) {
+    SimTime t = node->time;
+    node->rptr = nullptr;
+    Event** slot = &root;
+    Event* h1 = root;
+    while (h1 && !(t < h1->time)) {
+        *slot = h1;
+        Event* left = h1->lptr;
+        if (!left) {
+            h1->lptr = node;
+            node->lptr = nullptr;
+            length++;
+            return;
+        }
+        Event* right = h1->rptr;
+        h1->rptr = left;
+        slot = &h1->lptr;
+        h1 = right;
+    }
+    *slot = node;
+    node->lptr = h1;
+    length++;
+}
+
+inline void SkewHeap::insert(SimTime t, int s, SignalValue v) {
+    Event* node = allocNode();
+    node->time = t;
+    node->eventType = signalChange;
+    node->signalSerialNumber = s;
+    node->sigValue = v;
+    link(node);
+}
+
 void SkewHeap::add(Event qe) {
     Event* node = allocNode();
-    node->lptr = nullptr;
-    node->rptr = nullptr;
     node->time = qe.time;
     node->eventType = qe.eventType;
     node->signalSerialNumber = qe.signalSerialNumber;
     node->sigValue = qe.sigValue;
-    root = merge(root, node);
-    length++;
+    link(node);
 }
 
 void SkewHeap::removeMin() {
@@ -182,17 +216,15 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     p3->scheduledSignals[s] = v;
     p3->scheduledTimes[s] = t;
     p3->whenScheduled[s] = engine->time;
-    engine->skewHeap.add(Event(t, signalChange, s, v));
+    engine->skewHeap.insert(t, s, v);
 }
 
 void PhaseFour::recordEventQueueInput(Event ev) {
     enterEvent(this, ev.time, ev.signalSerialNumber, ev.sigValue);
 }
 
-void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalValue,
-                                 int quickTime, int lazyTime) {
-    SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
-    if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
+void PhaseFour::scheduleTransition(int signalSerialNumber, SignalValue old,
+                                   SignalValue newSignalValue, int quickTime, int lazyTime) {
     const Step& st = transitionTable[old][newSignalValue];
     SimTime q = time + (SimTime)quickTime, l = time + (SimTime)lazyTime;
     enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, st.v1);

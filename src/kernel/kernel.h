@@ -239,6 +239,8 @@ public:
     SkewHeap() {}
     ~SkewHeap();
     void add(Event qe);
+    // add for an event built from its parts; the engine's own, inlined there.
+    void insert(SimTime t, int signalSerialNumber, SignalValue v);
     Event min() const { return *root; }
     void removeMin();
     int isEmpty() const { return root == nullptr; }
@@ -250,6 +252,7 @@ public:
 private:
     Event* freeList = nullptr;
     Event* allocNode();
+    void link(Event* node);
 };
 
 class PhaseFour {
@@ -260,8 +263,17 @@ public:
     PhaseFour() {}
     ~PhaseFour() {}
 
+    // Schedules the wire's change to newSignalValue at the quick or lazy
+    // delay from now, as the transition rules say for the value last
+    // scheduled on it. A request equal to that value, or with either value
+    // outside the five codes, changes nothing; it returns here, without a
+    // call, since about half of all requests are of that kind.
     void signalTransition(int signalSerialNumber, SignalValue newSignalValue, int quickTime,
-                          int lazyTime);
+                          int lazyTime) {
+        SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
+        if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
+        scheduleTransition(signalSerialNumber, old, newSignalValue, quickTime, lazyTime);
+    }
     void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
     void tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
                              int quickTime, int lazyTime);
@@ -281,6 +293,8 @@ public:
 
 private:
     int checkEventCountDown = 1;
+    void scheduleTransition(int signalSerialNumber, SignalValue old, SignalValue newSignalValue,
+                            int quickTime, int lazyTime);
     void callKeyHooks();
 };
 
