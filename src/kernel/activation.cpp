@@ -91,4 +91,23 @@ void PhaseThree::formActivationLists() {
         lengthOfActivationList[w] = 0;
     }
     visit(true);
+
+    // Lists are ascending, so a word's components stand together.
+    activationMarkStart = new int[ns + 1];
+    int pairs = 0;
+    for (int w = 0; w < ns; w++) {
+        activationMarkStart[w] = pairs;
+        for (int k = 0; k < lengthOfActivationList[w]; k++)
+            if (k == 0 || activationList[w][k] >> 6 != activationList[w][k - 1] >> 6) pairs++;
+    }
+    activationMarkStart[ns] = pairs;
+    activationMarks = new ActivationMark[pairs > 0 ? pairs : 1];
+    for (int w = 0; w < ns; w++) {
+        ActivationMark* m = activationMarks + activationMarkStart[w] - 1;
+        for (int k = 0; k < lengthOfActivationList[w]; k++) {
+            int c = activationList[w][k];
+            if (k == 0 || c >> 6 != activationList[w][k - 1] >> 6) *++m = {c >> 6, 0};
+            m->mask |= uint64_t(1) << (c & 63);
+        }
+    }
 }

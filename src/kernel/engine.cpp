@@ -335,30 +335,33 @@ bool PhaseFour::runIteration() {
 
     // EVALUATE ACTIVATED
     // Hooks never activate components, so the marks are fixed during the
-    // pass; scanning them a word at a time still visits ascending indices.
+    // pass and each word is cleared as it is taken; scanning them a word at
+    // a time still visits ascending indices.
     uint64_t* marks = phaseThree->componentsActivated;
     int words = phaseThree->activationWords;
     ComponentHook* evaluate = phaseTwo->logicEvaluate;
     ComponentHook* draw = phaseTwo->drawDynamic;
     for (int w = 0; w < words; w++) {
         uint64_t bits = marks[w];
-        while (bits) {
+        if (!bits) continue;
+        marks[w] = 0;
+        do {
             int i = (w << 6) + __builtin_ctzll(bits);
             bits &= bits - 1;
             if (evaluate[i]) evaluate[i](i);
             // Only components with a pane hook have anything to draw.
             if (draw[i]) displayPaneDrawing(i);
-        }
+        } while (bits);
     }
 
     displayValueBoxes();
-
-    for (int w = 0; w < words; w++) marks[w] = 0;
 
     // ADVANCE TIME, APPLY EVENTS
     if (!skewHeap.isEmpty()) {
         time = skewHeap.root->time;
         SignalValue* current = phaseThree->currentSignals;
+        const PhaseThree::ActivationMark* activation = phaseThree->activationMarks;
+        const int* activationStart = phaseThree->activationMarkStart;
         while (!skewHeap.isEmpty() && skewHeap.root->time == time) {
             const Event& thisEvent = *skewHeap.root;
             int s = thisEvent.signalSerialNumber;
@@ -367,11 +370,8 @@ bool PhaseFour::runIteration() {
 #ifdef TOVRIN_COUNT_TRANSITIONS
                 tovrinTransitionCount++;
 #endif
-                const int* list = phaseThree->activationList[s];
-                for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {
-                    int c = list[k];
-                    marks[c >> 6] |= uint64_t(1) << (c & 63);
-                }
+                for (int k = activationStart[s], end = activationStart[s + 1]; k < end; k++)
+                    marks[activation[k].word] |= activation[k].mask;
             }
             skewHeap.removeMin();
         }

@@ -187,6 +187,15 @@ public:
     // scans a word at a time and still visits components in ascending order.
     uint64_t* componentsActivated = nullptr;
     int activationWords = 0;
+    // The activation lists again, as the marks they set: wire w's entries
+    // are activationMarks[activationMarkStart[w]] up to the start of w + 1,
+    // one per word of componentsActivated that its list touches.
+    struct ActivationMark {
+        int word;
+        uint64_t mask;
+    };
+    ActivationMark* activationMarks = nullptr;
+    int* activationMarkStart = nullptr;
     SignalValue* scheduledSignals = nullptr;
     SimTime* scheduledTimes = nullptr;
     SimTime* whenScheduled = nullptr;
