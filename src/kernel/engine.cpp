@@ -3,7 +3,7 @@
 #include <time.h>
 
 #include <iostream>
-#include <map>
+#include <vector>
 
 #include "display/display.h"
 #include "kernel/kernel.h"
@@ -12,11 +12,14 @@
 
 PhaseFour* phaseFour = nullptr;
 
-// Bus ownership: wire -> tri-state driver that owns it. A wire with no entry
-// counts as owned by component 0. The map survives restarts.
-static std::map<int, int> m;
+// Bus ownership: wire -> tri-state driver that owns it, indexed by wire. A
+// wire past the end counts as owned by component 0, as does one no driver
+// has taken yet. The table survives restarts.
+static std::vector<int> busOwner;
 
-void resetBusOwnershipForTest() { m.clear(); }
+void resetBusOwnershipForTest() { busOwner.clear(); }
+
+static int busOwnerOf(int s) { return (size_t)s < busOwner.size() ? busOwner[s] : 0; }
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
 // Benchmark builds only: wire changes applied by the run loop.
@@ -246,12 +249,14 @@ void PhaseFour::tsbSignalTransition(int cind, int signalSerialNumber, SignalValu
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             break;
         case HIZ:
-            m[signalSerialNumber] = cind;
+            if ((size_t)signalSerialNumber >= busOwner.size())
+                busOwner.resize((size_t)signalSerialNumber + 1, 0);
+            busOwner[signalSerialNumber] = cind;
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             break;
         case ZERO:
         case ONE:
-            if (m[signalSerialNumber] == cind) {
+            if (busOwnerOf(signalSerialNumber) == cind) {
                 signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             } else if (newSignalValue == ZERO || newSignalValue == ONE) {
                 std::cout << "Another Tsb at " << phaseTwo->rcpos[cind]
