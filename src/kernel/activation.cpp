@@ -18,6 +18,12 @@ PhaseThree::PhaseThree() {
     activationList = new int*[ns > 0 ? ns : 1]();
     activationWords = (nc + 63) / 64;
     componentsActivated = new uint64_t[activationWords > 0 ? activationWords : 1]();
+    hasEvaluate = new uint64_t[activationWords > 0 ? activationWords : 1]();
+    hasPane = new uint64_t[activationWords > 0 ? activationWords : 1]();
+    for (int c = 0; c < nc; c++) {
+        if (phaseTwo->logicEvaluate[c]) hasEvaluate[c >> 6] |= uint64_t(1) << (c & 63);
+        if (phaseTwo->drawDynamic[c]) hasPane[c >> 6] |= uint64_t(1) << (c & 63);
+    }
     // The start-up drawing reads the wires before the run initialises them:
     // give them the values the initialisation will give.
     for (int s = 0; s < ns; s++) {

@@ -345,18 +345,30 @@ bool PhaseFour::runIteration() {
     uint64_t* marks = phaseThree->componentsActivated;
     int words = phaseThree->activationWords;
     ComponentHook* evaluate = phaseTwo->logicEvaluate;
-    ComponentHook* draw = phaseTwo->drawDynamic;
+    const uint64_t* hasEvaluate = phaseThree->hasEvaluate;
+    const uint64_t* hasPane = phaseThree->hasPane;
     for (int w = 0; w < words; w++) {
         uint64_t bits = marks[w];
         if (!bits) continue;
         marks[w] = 0;
-        do {
-            int i = (w << 6) + __builtin_ctzll(bits);
-            bits &= bits - 1;
-            if (evaluate[i]) evaluate[i](i);
-            // Only components with a pane hook have anything to draw.
-            if (draw[i]) displayPaneDrawing(i);
-        } while (bits);
+        uint64_t evaluated = bits & hasEvaluate[w];
+        // Only components with a pane hook have anything to draw; each is
+        // drawn after its own evaluation, before the next component's.
+        uint64_t drawn = bits & hasPane[w];
+        if (!drawn) {
+            while (evaluated) {
+                int i = (w << 6) + __builtin_ctzll(evaluated);
+                evaluated &= evaluated - 1;
+                evaluate[i](i);
+            }
+            continue;
+        }
+        for (bits = evaluated | drawn; bits; bits &= bits - 1) {
+            int bit = __builtin_ctzll(bits);
+            int i = (w << 6) + bit;
+            if ((evaluated >> bit) & 1) evaluate[i](i);
+            if ((drawn >> bit) & 1) displayPaneDrawing(i);
+        }
     }
 
     displayValueBoxes();

@@ -196,6 +196,10 @@ public:
     };
     ActivationMark* activationMarks = nullptr;
     int* activationMarkStart = nullptr;
+    // Per word of componentsActivated: which components have an evaluation
+    // hook, and which a pane hook.
+    uint64_t* hasEvaluate = nullptr;
+    uint64_t* hasPane = nullptr;
     SignalValue* scheduledSignals = nullptr;
     SimTime* scheduledTimes = nullptr;
     SimTime* whenScheduled = nullptr;
