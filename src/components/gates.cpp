@@ -41,11 +41,11 @@ SignalValue maximumFromZero(int n, const int* wires) {
 
 // Parity of the data inputs; the first input that is not definite ends the
 // scan with XXX.
-SignalValue parity(int cind) {
+SignalValue parity(const int* ports) {
     const SignalValue* cur = phaseThree->currentSignals;
-    const int* in = phaseTwo->dataInputs[cind];
+    const int* in = ports + portData;
     SignalValue v = ZERO;
-    for (int i = 0; i < phaseTwo->numberOfDataInputs[cind]; i++) {
+    for (int i = 0, n = ports[portDataCount]; i < n; i++) {
         SignalValue s = cur[in[i]];
         if (s == ONE) v = (v == ZERO) ? ONE : ZERO;
         else if (s != ZERO) return XXX;
@@ -79,16 +79,18 @@ SignalValue complementedOr(int cind) {
     return v;
 }
 
-void drive(int cind, SignalValue v) {
-    phaseFour->signalTransition(phaseTwo->outputs[cind][0], v, quickTime, lazyTime);
+void drive(const int* ports, SignalValue v) {
+    phaseFour->signalTransition(ports[portOutput], v, quickTime, lazyTime);
 }
 
-SignalValue dataMinimum(int cind) {
-    return minimumFromOne(phaseTwo->numberOfDataInputs[cind], phaseTwo->dataInputs[cind]);
+void drive(int cind, SignalValue v) { drive(phaseTwo->ports[cind], v); }
+
+SignalValue dataMinimum(const int* ports) {
+    return minimumFromOne(ports[portDataCount], ports + portData);
 }
 
-SignalValue dataMaximum(int cind) {
-    return maximumFromZero(phaseTwo->numberOfDataInputs[cind], phaseTwo->dataInputs[cind]);
+SignalValue dataMaximum(const int* ports) {
+    return maximumFromZero(ports[portDataCount], ports + portData);
 }
 
 [[noreturn]] void stop() {
@@ -278,15 +280,34 @@ void tsb(int cind) {
 }
 
 void not_(int cind) {
-    drive(cind, inversion[phaseThree->currentSignals[phaseTwo->dataInputs[cind][0]]]);
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[phaseThree->currentSignals[p[portData]]]);
 }
 
-void and_(int cind) { drive(cind, dataMinimum(cind)); }
-void nand(int cind) { drive(cind, inversion[dataMinimum(cind)]); }
-void or_(int cind) { drive(cind, dataMaximum(cind)); }
-void nor(int cind) { drive(cind, inversion[dataMaximum(cind)]); }
-void xor_(int cind) { drive(cind, parity(cind)); }
-void xnor(int cind) { drive(cind, inversion[parity(cind)]); }
+void and_(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, dataMinimum(p));
+}
+void nand(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[dataMinimum(p)]);
+}
+void or_(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, dataMaximum(p));
+}
+void nor(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[dataMaximum(p)]);
+}
+void xor_(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, parity(p));
+}
+void xnor(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[parity(p)]);
+}
 void iand(int cind) { drive(cind, complementedAnd(cind)); }
 void inand(int cind) { drive(cind, complement(complementedAnd(cind))); }
 void cior(int cind) { drive(cind, complementedOr(cind)); }

@@ -114,7 +114,8 @@ void BitAddressibleRegister(const SD& sd, const Signal& clear, const Signal& set
 
 void dff(int cind) {
     int& state = phaseTwo->state[cind];
-    int q = phaseTwo->outputs[cind][0];
+    const int* ports = phaseTwo->ports[cind];
+    int q = ports[portOutput];
     // The first evaluation after a (re)start reads no input.
     if (state == 0) {
         state = 1;
@@ -122,7 +123,7 @@ void dff(int cind) {
         return;
     }
     const SignalValue* cur = phaseThree->currentSignals;
-    const int* in = phaseTwo->dataInputs[cind];
+    const int* in = ports + portData;
     SignalValue r = cur[in[0]], c = cur[in[1]], d = cur[in[2]], s = cur[in[3]];
     if (r == ZERO && s == ZERO) {
         if (state == 1 && c == ZERO) {

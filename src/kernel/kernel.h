@@ -14,6 +14,9 @@
 #include "tovrin_signal.h"
 
 typedef void (*ComponentHook)(int);
+
+// Fields of a component's port record (PhaseTwo::ports).
+enum PortField { portOutput = 0, portDataCount = 1, portData = 2 };
 typedef uint64_t SimTime;
 
 // ---- Registration lists (phase one) --------------------------------------
@@ -145,6 +148,11 @@ public:
     char** decal = nullptr;
     int* numberOfDataInputs = nullptr;
     int** dataInputs = nullptr;
+    // What a gate or flip-flop hook reads, packed in one record per
+    // component: at portOutput the first output wire (-1 with none), at
+    // portDataCount the number of data inputs and from portData on the data
+    // inputs themselves, which dataInputs points at.
+    int** ports = nullptr;
     int* numberOfControlInputs = nullptr;
     int** controlInputs = nullptr;
     int* numberOfOutputs = nullptr;
