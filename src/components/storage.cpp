@@ -122,15 +122,18 @@ void dff(int cind) {
         output(q, XXX);
         return;
     }
+    // Most evaluations change nothing: read the clock only with reset and
+    // set both low, and the data only on the edge that takes it.
     const SignalValue* cur = phaseThree->currentSignals;
     const int* in = ports + portData;
-    SignalValue r = cur[in[0]], c = cur[in[1]], d = cur[in[2]], s = cur[in[3]];
+    SignalValue r = cur[in[0]], s = cur[in[3]];
     if (r == ZERO && s == ZERO) {
-        if (state == 1 && c == ZERO) {
-            state = 2;
+        SignalValue c = cur[in[1]];
+        if (state == 1) {
+            if (c == ZERO) state = 2;
         } else if (state == 2 && c == ONE) {
             state = 1;
-            output(q, d);
+            output(q, cur[in[2]]);
         }
     } else if (r == ZERO && s == ONE) {
         state = 1;
