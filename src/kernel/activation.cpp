@@ -18,6 +18,8 @@ PhaseThree::PhaseThree() {
     activationList = new int*[ns > 0 ? ns : 1]();
     activationWords = (nc + 63) / 64;
     componentsActivated = new uint64_t[activationWords > 0 ? activationWords : 1]();
+    summaryWords = (activationWords + 63) / 64;
+    activeWords = new uint64_t[summaryWords > 0 ? summaryWords : 1]();
     hasEvaluate = new uint64_t[activationWords > 0 ? activationWords : 1]();
     hasPane = new uint64_t[activationWords > 0 ? activationWords : 1]();
     for (int c = 0; c < nc; c++) {

@@ -293,6 +293,7 @@ void PhaseFour::runInitialize() {
     }
     int nc = phaseTwo->numberOfComponents;
     for (int w = 0; w < phaseThree->activationWords; w++) phaseThree->componentsActivated[w] = 0;
+    for (int w = 0; w < phaseThree->summaryWords; w++) phaseThree->activeWords[w] = 0;
     for (int c = 0; c < nc; c++) {
         phaseThree->activate(c);
         phaseTwo->state[c] = 0;
@@ -343,32 +344,38 @@ bool PhaseFour::runIteration() {
     // pass and each word is cleared as it is taken; scanning them a word at
     // a time still visits ascending indices.
     uint64_t* marks = phaseThree->componentsActivated;
-    int words = phaseThree->activationWords;
+    uint64_t* activeWords = phaseThree->activeWords;
     ComponentHook* evaluate = phaseTwo->logicEvaluate;
     const uint64_t* hasEvaluate = phaseThree->hasEvaluate;
     const uint64_t* hasPane = phaseThree->hasPane;
-    for (int w = 0; w < words; w++) {
-        uint64_t bits = marks[w];
-        if (!bits) continue;
-        marks[w] = 0;
-        uint64_t evaluated = bits & hasEvaluate[w];
-        // Only components with a pane hook have anything to draw; each is
-        // drawn after its own evaluation, before the next component's.
-        uint64_t drawn = bits & hasPane[w];
-        if (!drawn) {
-            while (evaluated) {
-                int i = (w << 6) + __builtin_ctzll(evaluated);
-                evaluated &= evaluated - 1;
-                evaluate[i](i);
+    for (int sw = 0; sw < phaseThree->summaryWords; sw++) {
+        uint64_t pending = activeWords[sw];
+        if (!pending) continue;
+        activeWords[sw] = 0;
+        do {
+            int w = (sw << 6) + __builtin_ctzll(pending);
+            pending &= pending - 1;
+            uint64_t bits = marks[w];
+            marks[w] = 0;
+            uint64_t evaluated = bits & hasEvaluate[w];
+            // Only components with a pane hook have anything to draw; each
+            // is drawn after its own evaluation, before the next component's.
+            uint64_t drawn = bits & hasPane[w];
+            if (!drawn) {
+                while (evaluated) {
+                    int i = (w << 6) + __builtin_ctzll(evaluated);
+                    evaluated &= evaluated - 1;
+                    evaluate[i](i);
+                }
+                continue;
             }
-            continue;
-        }
-        for (bits = evaluated | drawn; bits; bits &= bits - 1) {
-            int bit = __builtin_ctzll(bits);
-            int i = (w << 6) + bit;
-            if ((evaluated >> bit) & 1) evaluate[i](i);
-            if ((drawn >> bit) & 1) displayPaneDrawing(i);
-        }
+            for (bits = evaluated | drawn; bits; bits &= bits - 1) {
+                int bit = __builtin_ctzll(bits);
+                int i = (w << 6) + bit;
+                if ((evaluated >> bit) & 1) evaluate[i](i);
+                if ((drawn >> bit) & 1) displayPaneDrawing(i);
+            }
+        } while (pending);
     }
 
     displayValueBoxes();
@@ -387,8 +394,11 @@ bool PhaseFour::runIteration() {
 #ifdef TOVRIN_COUNT_TRANSITIONS
                 tovrinTransitionCount++;
 #endif
-                for (int k = activationStart[s], end = activationStart[s + 1]; k < end; k++)
-                    marks[activation[k].word] |= activation[k].mask;
+                for (int k = activationStart[s], end = activationStart[s + 1]; k < end; k++) {
+                    int w = activation[k].word;
+                    marks[w] |= activation[k].mask;
+                    activeWords[w >> 6] |= uint64_t(1) << (w & 63);
+                }
             }
             skewHeap.removeMin();
         }

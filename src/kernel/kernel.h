@@ -195,6 +195,11 @@ public:
     // scans a word at a time and still visits components in ascending order.
     uint64_t* componentsActivated = nullptr;
     int activationWords = 0;
+    // One bit per word of componentsActivated, set whenever a mark is set
+    // in that word, so that the pass skips the empty words a summary word
+    // at a time. A set bit may stand over an empty word, never the reverse.
+    uint64_t* activeWords = nullptr;
+    int summaryWords = 0;
     // The activation lists again, as the marks they set: wire w's entries
     // are activationMarks[activationMarkStart[w]] up to the start of w + 1,
     // one per word of componentsActivated that its list touches.
@@ -220,7 +225,10 @@ public:
     ~PhaseThree() {}
 
     bool isActivated(int c) const { return (componentsActivated[c >> 6] >> (c & 63)) & 1; }
-    void activate(int c) { componentsActivated[c >> 6] |= uint64_t(1) << (c & 63); }
+    void activate(int c) {
+        componentsActivated[c >> 6] |= uint64_t(1) << (c & 63);
+        activeWords[c >> 12] |= uint64_t(1) << ((c >> 6) & 63);
+    }
 };
 
 extern PhaseThree* phaseThree;
