@@ -23,8 +23,14 @@ const int lazyTime = smallLazyTime;
 //                                  ZERO  UNINIT XXX  HIZ  ONE
 const SignalValue inversion[5] = {ONE, XXX, XXX, XXX, ZERO};
 
+// Most gates have two inputs: those take a path without the loop.
 SignalValue minimumFromOne(int n, const int* wires) {
     const SignalValue* cur = phaseThree->currentSignals;
+    if (n == 2) {
+        SignalValue a = cur[wires[0]], b = cur[wires[1]];
+        SignalValue v = a < ONE ? a : ONE;
+        return b < v ? b : v;
+    }
     SignalValue v = ONE;
     for (int i = 0; i < n; i++)
         if (cur[wires[i]] < v) v = cur[wires[i]];
@@ -33,6 +39,11 @@ SignalValue minimumFromOne(int n, const int* wires) {
 
 SignalValue maximumFromZero(int n, const int* wires) {
     const SignalValue* cur = phaseThree->currentSignals;
+    if (n == 2) {
+        SignalValue a = cur[wires[0]], b = cur[wires[1]];
+        SignalValue v = a > ZERO ? a : ZERO;
+        return b > v ? b : v;
+    }
     SignalValue v = ZERO;
     for (int i = 0; i < n; i++)
         if (cur[wires[i]] > v) v = cur[wires[i]];
@@ -44,8 +55,14 @@ SignalValue maximumFromZero(int n, const int* wires) {
 SignalValue parity(const int* ports) {
     const SignalValue* cur = phaseThree->currentSignals;
     const int* in = ports + portData;
+    int n = ports[portDataCount];
+    if (n == 2) {
+        SignalValue a = cur[in[0]], b = cur[in[1]];
+        if ((a != ZERO && a != ONE) || (b != ZERO && b != ONE)) return XXX;
+        return a == b ? ZERO : ONE;
+    }
     SignalValue v = ZERO;
-    for (int i = 0, n = ports[portDataCount]; i < n; i++) {
+    for (int i = 0; i < n; i++) {
         SignalValue s = cur[in[i]];
         if (s == ONE) v = (v == ZERO) ? ONE : ZERO;
         else if (s != ZERO) return XXX;
