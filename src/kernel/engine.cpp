@@ -12,6 +12,9 @@
 
 PhaseFour* phaseFour = nullptr;
 
+// The first block of event nodes is taken with the engine, before the run.
+PhaseFour::PhaseFour() { skewHeap.reserve(); }
+
 // Bus ownership: wire -> tri-state driver that owns it, indexed by wire. A
 // wire past the end counts as owned by component 0, as does one no driver
 // has taken yet. The table survives restarts.
@@ -34,13 +37,16 @@ uint64_t tovrinTransitionCount = 0;
 // event allocates nothing once the queue has reached its working size.
 static const int eventBlockSize = 4096;
 
+void SkewHeap::reserve() {
+    if (freeList) return;
+    Event* block = new Event[eventBlockSize];
+    for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
+    block[eventBlockSize - 1].rptr = nullptr;
+    freeList = block;
+}
+
 inline Event* SkewHeap::allocNode() {
-    if (!freeList) {
-        Event* block = new Event[eventBlockSize];
-        for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
-        block[eventBlockSize - 1].rptr = nullptr;
-        freeList = block;
-    }
+    if (!freeList) reserve();
     Event* e = freeList;
     freeList = e->rptr;
     return e;

@@ -268,6 +268,8 @@ public:
     SkewHeap() {}
     ~SkewHeap();
     void add(Event qe);
+    // Fills an empty free list with a block of nodes.
+    void reserve();
     // add for an event built from its parts; the engine's own, inlined there.
     void insert(SimTime t, int signalSerialNumber, SignalValue v);
     Event min() const { return *root; }
@@ -289,7 +291,7 @@ public:
     SimTime time = 0;
     SkewHeap skewHeap;
 
-    PhaseFour() {}
+    PhaseFour();
     ~PhaseFour() {}
 
     // Schedules the wire's change to newSignalValue at the quick or lazy
