@@ -400,10 +400,11 @@ bool PhaseFour::runIteration() {
 #ifdef TOVRIN_COUNT_TRANSITIONS
                 tovrinTransitionCount++;
 #endif
-                for (int k = activationStart[s], end = activationStart[s + 1]; k < end; k++) {
-                    int w = activation[k].word;
-                    marks[w] |= activation[k].mask;
-                    activeWords[w >> 6] |= uint64_t(1) << (w & 63);
+                const PhaseThree::ActivationMark* m = activation + activationStart[s];
+                const PhaseThree::ActivationMark* end = activation + activationStart[s + 1];
+                for (; m != end; m++) {
+                    marks[m->word] |= m->mask;
+                    activeWords[m->word >> 6] |= m->wordBit;
                 }
             }
             skewHeap.removeMin();

@@ -206,6 +206,7 @@ public:
     struct ActivationMark {
         int word;
         uint64_t mask;
+        uint64_t wordBit;  // the word's bit in its summary word
     };
     ActivationMark* activationMarks = nullptr;
     int* activationMarkStart = nullptr;
