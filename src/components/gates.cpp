@@ -289,11 +289,13 @@ void Not(const SD& sd, const Signal& in, const Signal& out) {
 // ---- Evaluation ------------------------------------------------------------
 
 void tsb(int cind) {
-    SignalValue in = phaseThree->currentSignals[phaseTwo->dataInputs[cind][0]];
-    SignalValue control = phaseThree->currentSignals[phaseTwo->controlInputs[cind][0]];
+    const int* p = phaseTwo->ports[cind];
+    const SignalValue* cur = phaseThree->currentSignals;
+    SignalValue control = cur[phaseTwo->controlInputs[cind][0]];
+    SignalValue in = cur[p[portData]];
     SignalValue v = HIZ;
     if (control == ONE && (in == ONE || in == ZERO)) v = in;
-    phaseFour->tsbSignalTransition(cind, phaseTwo->outputs[cind][0], v, quickTime, lazyTime);
+    phaseFour->tsbSignalTransition(cind, p[portOutput], v, quickTime, lazyTime);
 }
 
 void not_(int cind) {
