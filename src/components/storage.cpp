@@ -115,15 +115,14 @@ void BitAddressibleRegister(const SD& sd, const Signal& clear, const Signal& set
 void dff(int cind) {
     int& state = phaseTwo->state[cind];
     const int* ports = phaseTwo->ports[cind];
-    int q = ports[portOutput];
     // The first evaluation after a (re)start reads no input.
     if (state == 0) {
         state = 1;
-        output(q, XXX);
+        output(ports[portOutput], XXX);
         return;
     }
     // Most evaluations change nothing: read the clock only with reset and
-    // set both low, and the data only on the edge that takes it.
+    // set both low, and the data and output wires only when they are used.
     const SignalValue* cur = phaseThree->currentSignals;
     const int* in = ports + portData;
     SignalValue r = cur[in[0]], s = cur[in[3]];
@@ -133,14 +132,14 @@ void dff(int cind) {
             if (c == ZERO) state = 2;
         } else if (state == 2 && c == ONE) {
             state = 1;
-            output(q, cur[in[2]]);
+            output(ports[portOutput], cur[in[2]]);
         }
     } else if (r == ZERO && s == ONE) {
         state = 1;
-        output(q, ONE);
+        output(ports[portOutput], ONE);
     } else if (r == ONE && s == ZERO) {
         state = 1;
-        output(q, ZERO);
+        output(ports[portOutput], ZERO);
     }
 }
 
