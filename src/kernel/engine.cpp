@@ -246,9 +246,24 @@ void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSigna
                      deltaTime + defaultLazyTimeDelta);
 }
 
+// Nearly every request finds the bus released (HIZ) and already in the
+// table; that path makes only tail calls, so it saves no registers.
 void PhaseFour::tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
                                     int quickTime, int lazyTime) {
     SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
+    if (old == HIZ && (size_t)signalSerialNumber < busOwner.size()) {
+        busOwner[signalSerialNumber] = cind;
+        signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
+        return;
+    }
+    tsbTransitionFrom(old, cind, signalSerialNumber, newSignalValue, quickTime, lazyTime);
+}
+
+// Every other case, kept out of line.
+__attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int cind,
+                                                            int signalSerialNumber,
+                                                            SignalValue newSignalValue,
+                                                            int quickTime, int lazyTime) {
     switch (old) {
         case UNINITIALIZED:
         case XXX:

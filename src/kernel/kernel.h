@@ -325,6 +325,8 @@ public:
 
 private:
     int checkEventCountDown = 1;
+    void tsbTransitionFrom(SignalValue old, int cind, int signalSerialNumber,
+                           SignalValue newSignalValue, int quickTime, int lazyTime);
     void scheduleTransition(int signalSerialNumber, SignalValue old, SignalValue newSignalValue,
                             int quickTime, int lazyTime);
     void callKeyHooks();
