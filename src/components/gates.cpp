@@ -57,9 +57,12 @@ SignalValue parity(const int* ports) {
     const int* in = ports + portData;
     int n = ports[portDataCount];
     if (n == 2) {
-        SignalValue a = cur[in[0]], b = cur[in[1]];
-        if ((a != ZERO && a != ONE) || (b != ZERO && b != ONE)) return XXX;
-        return a == b ? ZERO : ONE;
+        // ZERO is 0 and ONE is 4: both inputs are definite exactly when
+        // their OR has no bit but 4, and then their XOR is the parity.
+        static_assert(ZERO == 0 && ONE == 4, "codes the two-input parity relies on");
+        unsigned a = cur[in[0]], b = cur[in[1]];
+        if ((a | b) & ~4u) return XXX;
+        return (SignalValue)(a ^ b);
     }
     SignalValue v = ZERO;
     for (int i = 0; i < n; i++) {
