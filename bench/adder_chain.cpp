@@ -4,7 +4,7 @@
 
 #include "tovrin.h"
 
-int countWires[adderWidth], lastSumWires[adderWidth];
+int adderClockWire, countWires[adderWidth], lastSumWires[adderWidth];
 
 // One full adder of two-input gates: s = a^b^c, co = ab | c(a^b).
 static void fullAdder(const SD& sd, const Signal& a, const Signal& b, const Signal& c,
@@ -32,6 +32,7 @@ void adderChain() {
             fullAdder(sd, (*a)[i], count[i], carry[i], sum[i], carry[i + 1]);
         a.reset(new Signal(sum));
     }
+    adderClockWire = clk.serialNumber[0];
     for (int i = 0; i < adderWidth; i++) {
         countWires[i] = count.serialNumber[i];
         lastSumWires[i] = a->serialNumber[i];

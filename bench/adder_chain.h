@@ -11,9 +11,9 @@ const int adderWidth = 16;
 // Long enough for a count to ripple through all 64 adders.
 const int adderClockPeriod = 6000;
 
-// Serial numbers of the counter's and the last adder's wires, bit 0 first,
-// set by adderChain().
-extern int countWires[adderWidth], lastSumWires[adderWidth];
+// Serial numbers of the clock's wire, and of the counter's and the last
+// adder's wires, bit 0 first, set by adderChain().
+extern int adderClockWire, countWires[adderWidth], lastSumWires[adderWidth];
 
 // Places the chain; a build function for the driver.
 void adderChain();

@@ -1,6 +1,15 @@
 // Benchmarks of the simulator, printed as key=value lines for bench/run.
 //   tovrin_bench adders <cycles>     64 chained 16-bit ripple-carry adders
 //   tovrin_bench processor <cycles>  the processor running its ROM program
+//   tovrin_bench display <presses>   repaint and key-press times (X server)
+// The run benchmarks time the iteration loop alone; building the circuit
+// and the start-up (drawing, first activation, key hooks) are reported
+// apart as startup_seconds. Built twice: tovrin_bench links the counting
+// copy of the simulator and reports the transitions; tovrin_bench_uncounted
+// links the real one, for the times (bench/compare.py) and instruction
+// counts (bench/instructions).
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,90 +25,136 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/operator.h"
 #include "display/phasefive.h"
 #include "display/windex.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 #include "adder_chain.h"
+#include "simnet.h"
 #include "tovrin.h"
 
-extern uint64_t tovrinTransitionCount;
+#ifdef TOVRIN_COUNT_TRANSITIONS
+extern uint64_t tovrinTransitionCount, tovrinDefiniteTransitionCount, tovrinXxxTransitionCount;
+#endif
 
-// Builds a circuit and takes it to the start of the run, quietly; opens
+// Builds a circuit and takes it to the start of the run through the
+// driver's start-up, quietly (its counts and warnings go nowhere); opens
 // the window only when withWindow is set.
 static void buildAndPrepare(void (*build)(), bool withWindow = false) {
     kernelResetForTest();
     resetOptions();
     useXDisplay = withWindow ? 1 : 0;
     std::streambuf* saved = std::cerr.rdbuf(nullptr);
-    build();
-    phaseTwo = new PhaseTwo();
-    phaseTwo->listsToArrays();
-    delete phaseOne;
-    phaseOne = nullptr;
-    phaseThree = new PhaseThree();
-    phaseThree->formActivationLists();
-    phaseFour = new PhaseFour();
-    displayStart();
+    startUp(build, "tovrin_bench");
     std::cerr.rdbuf(saved);
 }
 
-static void report(const char* name, double seconds, uint64_t transitions, double cycles) {
+static double userSeconds() {
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (double)u.ru_utime.tv_sec + (double)u.ru_utime.tv_usec * 1e-6;
+}
+
+struct LoopTimes {
+    double startup = 0, wall = 0, user = 0;
+};
+
+// Builds the circuit and takes it through the start-up, then times the
+// iteration loop as PhaseFour::run runs it, to the stop time, calling
+// afterIteration after each iteration.
+template <class AfterIteration>
+static LoopTimes timedRun(void (*build)(), uint64_t stop, AfterIteration afterIteration) {
+    LoopTimes t;
+    auto t0 = std::chrono::steady_clock::now();
+    buildAndPrepare(build);
+    stopTime = stop;
+    phaseFour->runStartup();
+#ifdef TOVRIN_COUNT_TRANSITIONS
+    tovrinTransitionCount = tovrinDefiniteTransitionCount = tovrinXxxTransitionCount = 0;
+#endif
+    auto t1 = std::chrono::steady_clock::now();
+    double u1 = userSeconds();
+    while (!done) {
+        if (!phaseFour->runIteration()) break;
+        afterIteration();
+    }
+    t.user = userSeconds() - u1;
+    auto t2 = std::chrono::steady_clock::now();
+    t.startup = std::chrono::duration<double>(t1 - t0).count();
+    t.wall = std::chrono::duration<double>(t2 - t1).count();
+    return t;
+}
+
+static void report(const char* name, const LoopTimes& t, double cycles) {
     printf("bench=%s\n", name);
     printf("components=%d\nsignals=%d\n", phaseTwo->numberOfComponents,
            phaseTwo->numberOfSignals);
-    printf("seconds=%.6f\ntransitions=%llu\n", seconds, (unsigned long long)transitions);
-    printf("transitions_per_second=%.0f\n", transitions / seconds);
-    printf("ns_per_transition=%.2f\n", seconds * 1e9 / (double)transitions);
-    printf("cycles=%.0f\ncycles_per_second=%.0f\n", cycles, cycles / seconds);
+    printf("startup_seconds=%.6f\nseconds=%.6f\nuser_seconds=%.6f\n", t.startup, t.wall, t.user);
+#ifdef TOVRIN_COUNT_TRANSITIONS
+    // transitions counts every change the run loop applies; of those,
+    // definite_transitions the changes to ZERO or ONE, xxx_transitions the
+    // changes to XXX.
+    uint64_t n = tovrinTransitionCount;
+    printf("transitions=%llu\ndefinite_transitions=%llu\nxxx_transitions=%llu\n",
+           (unsigned long long)n, (unsigned long long)tovrinDefiniteTransitionCount,
+           (unsigned long long)tovrinXxxTransitionCount);
+    printf("transitions_per_second=%.0f\n", (double)n / t.wall);
+    printf("ns_per_transition=%.2f\n", t.wall * 1e9 / (double)n);
+#endif
+    printf("cycles=%.0f\ncycles_per_second=%.0f\n", cycles, cycles / t.wall);
     printf("sim_time=%llu\n", (unsigned long long)phaseFour->time);
 }
 
+// Every input vector (count value) is checked: once a falling clock edge is
+// applied, and at the end of the run. The counter answers an edge no sooner
+// than 13 units later, so the last adder still holds the settled sum of the
+// count before the edge: (adders + 1) times the count.
+struct SumCheck {
+    long vectors = 0, wrong = 0;
+    SignalValue clockWas = UNINITIALIZED;
+
+    void check() {
+        vectors++;
+        int count = integerFromSignals(adderWidth, countWires);
+        int sum = integerFromSignals(adderWidth, lastSumWires);
+        if (count < 0 || sum != (((adderCount + 1) * count) & 0xffff)) wrong++;
+    }
+    void afterIteration() {
+        SignalValue v = phaseThree->currentSignals[adderClockWire];
+        if (v == ZERO && clockWas == ONE) check();
+        if (v == ZERO || v == ONE) clockWas = v;
+    }
+};
+
 static int runAdders(long cycles) {
-    buildAndPrepare(adderChain);
-    stopTime = (uint64_t)cycles * (adderClockPeriod + 18);
-    tovrinTransitionCount = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    phaseFour->run();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    report("adders", s, tovrinTransitionCount, (double)cycles);
-    // The last adder holds (adders + 1) times the count, once settled.
+    SumCheck sums;
+    LoopTimes t = timedRun(adderChain, (uint64_t)cycles * (adderClockPeriod + 18),
+                           [&] { sums.afterIteration(); });
+    sums.check();
+    report("adders", t, (double)cycles);
     int count = integerFromSignals(adderWidth, countWires);
-    int sum = integerFromSignals(adderWidth, lastSumWires);
-    printf("count=%d\nlast_sum=%d\nexpected_sum=%d\n", count, sum,
-           ((adderCount + 1) * count) & 0xffff);
-    return 0;
+    printf("count=%d\nlast_sum=%d\nexpected_sum=%d\n", count,
+           integerFromSignals(adderWidth, lastSumWires), ((adderCount + 1) * count) & 0xffff);
+    printf("vectors=%ld\nwrong=%ld\nvectors_per_second=%.1f\n", sums.vectors, sums.wrong,
+           (double)sums.vectors / t.wall);
+    return sums.wrong ? 1 : 0;
 }
 
 void benchProcessor();  // places the processor and memory with a clock and power-on
 extern const int benchClockPeriod;
 static int runProcessor(long cycles) {
-    buildAndPrepare(benchProcessor);
     // A clock cycle lasts its period plus 18 units of indeterminate edges.
-    stopTime = (uint64_t)cycles * (benchClockPeriod + 18);
-    tovrinTransitionCount = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    phaseFour->run();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    report("processor", s, tovrinTransitionCount, (double)cycles);
+    LoopTimes t = timedRun(benchProcessor, (uint64_t)cycles * (benchClockPeriod + 18), [] {});
+    report("processor", t, (double)cycles);
     return 0;
 }
 
 // ---- Display: repaint and key-press times under an X server ----------------
 
-void simnet();
-
 static void settleRun() {
     while (!done && !phaseFour->settled())
         if (!phaseFour->runIteration()) break;
-}
-
-static void pressKeyChar(char key) {
-    for (int j = 0; j < phaseTwo->numberOfSwitches; j++)
-        if (phaseTwo->activationsFromWindow[j][0] == key) {
-            int c = phaseTwo->activationsFromWindow[j][1];
-            phaseTwo->xEventTriggered[c](c);
-        }
 }
 
 static double msSince(std::chrono::steady_clock::time_point t0) {
@@ -116,7 +171,7 @@ static int runDisplay(long presses) {
     }
     phaseFour->runStartup();
     settleRun();
-    pressKeyChar('0');
+    CharacterKeyOperate('0');
     settleRun();
     XSync(w->display, False);
 
@@ -125,7 +180,7 @@ static int runDisplay(long presses) {
         double best = 1e9;
         for (int i = 0; i < 10; i++) {
             auto t0 = std::chrono::steady_clock::now();
-            w->repaint();
+            phaseFive->repaint();
             XSync(w->display, False);
             best = std::min(best, msSince(t0));
         }
@@ -134,12 +189,12 @@ static int runDisplay(long presses) {
     double level1 = repaintMs(1);
     double deepest = repaintMs(phaseTwo->maxGraphicDisplayLevel);
     phaseFive->currentGraphicDisplayLevel = 1;
-    w->repaint();
+    phaseFive->repaint();
 
     std::vector<double> times;
     for (long i = 0; i < presses; i++) {
         auto t0 = std::chrono::steady_clock::now();
-        pressKeyChar('1');
+        CharacterKeyOperate('1');
         settleRun();
         XSync(w->display, False);
         times.push_back(msSince(t0));

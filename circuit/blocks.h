@@ -131,6 +131,16 @@ void Registers(const SD& coord, const Signal& reset, const Signal& clock, const 
 void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
             const Signal& DataIn, const Signal& DataOut);
 
+// The bytes of a ROM image: 64 words, word i is byte 2i (high) and byte
+// 2i+1 (low).
+const int romImageBytes = 128;
+
+// Memory with romImage in its ROM in place of the processor's program:
+// Memory calls it with the program, a test with a program of its own. The
+// ROM copies the image; the parts and wires are Memory's, in its order.
+void MemoryWithRom(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
+                   const Signal& DataIn, const Signal& DataOut, const unsigned char* romImage);
+
 //            +----------+
 //   MREQ   --| MemAddr1 |-- enTriROM     MREQ AND Read AND NOT A6.
 //   Read   --|          |                3 components, 1 wire.

@@ -31,8 +31,8 @@ void MemAddr2(const SD& coord, const Signal& MREQ, const Signal& Read, const Sig
 // unless a read is under way, else the ROM or the RAM word by address bit 6.
 // The pass-through buffers are placed before the ROM's: the bus ownership
 // hand-over between the groups depends on that order.
-void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
-            const Signal& DataIn, const Signal& DataOut) {
+void MemoryWithRom(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
+                   const Signal& DataIn, const Signal& DataOut, const unsigned char* romImage) {
     Module(coord, "Memory", (MReq, Read, Addr, DataIn), DataOut);
 
     Signal RW(1, "RW");
@@ -44,24 +44,8 @@ void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signa
     Signal Ram1Out(8, "Ram1Out");
     Signal enTriRAM(1, "enTriRAM");
 
-    // The program: word i is byte 2i (high) and byte 2i+1 (low). Words 0-6
-    // setlo r1..r7 with 0C C0 30 01 02 03 04, words 11-15 add r1 = r2 + r3 and
-    // r4..r7 += r1, word 32 a never-taken branch (FFFE), every other word the
-    // no-operation. The ROM keeps its own copy, so the array need only live
-    // during this call.
-    unsigned char romContents[128];
-    memset(romContents, 0, sizeof romContents);
-    static const unsigned char head[14] = {0x0A, 0x0C, 0x12, 0xC0, 0x1A, 0x30, 0x22,
-                                           0x01, 0x2A, 0x02, 0x32, 0x03, 0x3A, 0x04};
-    static const unsigned char adds[10] = {0x08, 0x13, 0x20, 0x21, 0x28,
-                                           0x29, 0x30, 0x31, 0x38, 0x39};
-    memcpy(romContents + 0, head, sizeof head);
-    memcpy(romContents + 22, adds, sizeof adds);
-    romContents[64] = 0xFF;
-    romContents[65] = 0xFE;
-
     // RAM control, from bit 0 up: read address, write address, strobe, enable.
-    Rom(SD(coord, "aa-ea"), Addr.sub(5, 0), RomOut, 64, 16, romContents);
+    Rom(SD(coord, "aa-ea"), Addr.sub(5, 0), RomOut, 64, 16, romImage);
     Ram(SD(coord, "ad-ed"), (enRAM, RW, Addr.sub(5, 0), Addr.sub(5, 0)), DataIn.sub(15, 8),
         Ram1Out, 64, 8, 6, 1, 1);
     Ram(SD(coord, "af-ef"), (enRAM, RW, Addr.sub(5, 0), Addr.sub(5, 0)), DataIn.sub(7, 0),
@@ -73,4 +57,24 @@ void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signa
     for (int i = 15; i >= 0; i--) Tsb(SD(coord, "ab-eb"), RomOut[i], enTriROM, DataOut[i]);
     for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram1Out[j], enTriRAM, DataOut[j + 8]);
     for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram2Out[j], enTriRAM, DataOut[j]);
+}
+
+void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
+            const Signal& DataIn, const Signal& DataOut) {
+    // The program: word i is byte 2i (high) and byte 2i+1 (low). Words 0-6
+    // setlo r1..r7 with 0C C0 30 01 02 03 04, words 11-15 add r1 = r2 + r3 and
+    // r4..r7 += r1, word 32 a never-taken branch (FFFE), every other word the
+    // no-operation. The ROM keeps its own copy, so the array need only live
+    // during this call.
+    unsigned char program[romImageBytes];
+    memset(program, 0, sizeof program);
+    static const unsigned char head[14] = {0x0A, 0x0C, 0x12, 0xC0, 0x1A, 0x30, 0x22,
+                                           0x01, 0x2A, 0x02, 0x32, 0x03, 0x3A, 0x04};
+    static const unsigned char adds[10] = {0x08, 0x13, 0x20, 0x21, 0x28,
+                                           0x29, 0x30, 0x31, 0x38, 0x39};
+    memcpy(program + 0, head, sizeof head);
+    memcpy(program + 22, adds, sizeof adds);
+    program[64] = 0xFF;
+    program[65] = 0xFE;
+    MemoryWithRom(coord, MReq, Read, Addr, DataIn, DataOut, program);
 }

@@ -2,8 +2,9 @@
 // clocks and the stop part. Their construction functions run while the
 // circuit is built; the run-time hooks (key, evaluation and pane hooks) are
 // called by the run loop and the operator-key dispatch with the component
-// index. They are small components: a construction error ends the program
-// at once with status 1, and every hook drives only the first output wire.
+// index. They are small components: a construction error (a missing wire, a
+// programmed time below -4) ends the program at once with status 1, and
+// every hook drives only the first output wire.
 #ifndef TOVRIN_STIMULUS_H
 #define TOVRIN_STIMULUS_H
 

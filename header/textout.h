@@ -23,7 +23,7 @@ void IntOut(const SD& sd, const Signal& control, const Signal& data);
 void HexOut(const SD& sd, const Signal& control, const Signal& data);
 
 // Evaluation functions, each taking the component index.
-void _stderr(int cind);
+void stderrOut(int cind);
 void intOut(int cind);
 void hexOut(int cind);
 

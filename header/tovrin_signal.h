@@ -23,7 +23,6 @@ class Signal {
 public:
     int length;
     int* serialNumber;
-    int constSignal;
     const char* nameTag;
 
     // Width constructor: creates nr new wires named "<name>[<bit>]".
@@ -35,7 +34,10 @@ public:
 
     // Bit selection; a subscript out of range ends the program with status 1.
     Signal operator[](int sub) const;
-    // Slicing: sub(hi, lo) keeps the order, sub(lo, hi) reverses it.
+    // Slicing: sub(hi, lo) keeps the order, sub(lo, hi) reverses it. A bad
+    // range is reported and counted as a construction error; positions
+    // outside the source read Zero, and a bad slice wider than 65536 wires
+    // gets no wires.
     Signal sub(int start, int end) const;
     // Concatenation (a, b): b in the low bits, a above it.
     Signal operator,(const Signal& siga) const;
@@ -52,6 +54,9 @@ extern const Signal One;
 
 // Writes the value's name to the error stream, with no line end.
 void saySignalValue(SignalValue sv);
+
+// True for the two logic levels, ZERO and ONE.
+inline bool definite(SignalValue v) { return v == ZERO || v == ONE; }
 
 // Schematic descriptor: nesting level, position string and optional label.
 class SD {

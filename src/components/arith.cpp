@@ -9,8 +9,8 @@
 
 #include "components/components.h"
 #include "display/icons.h"
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 
 namespace {
 
@@ -20,8 +20,6 @@ const int lazyTime = mediumLazyTime;
 void output(int wire, SignalValue v) {
     phaseFour->signalTransition(wire, v, quickTime, lazyTime);
 }
-
-const char* decalText(const SD& sd) { return sd.decal ? sd.decal : ""; }
 
 // True when `wires` = `unit` * 2^exponent, computed in 64 bits. Selects
 // and addresses of 31 or more wires are beyond what integerFromSignals
@@ -44,7 +42,7 @@ void Adder(const SD& sd, const Signal& dataIn, const Signal& out) {
     }
     int bitWidth = out.length;
     addStandardComponent(adder, rectIcon, nullptr, nullptr, 0, 0, "Adder", sd, dataIn,
-                         Signal(0, "UnNamed"), out, 1, &bitWidth, 0, nullptr, 0, 0, 0);
+                         noWires(), out, 1, &bitWidth, 0, nullptr, 0, 0, 0);
 }
 
 void Increment(const SD& sd, const Signal& in, const Signal& out) {
@@ -55,7 +53,7 @@ void Increment(const SD& sd, const Signal& in, const Signal& out) {
                   << " out.length = " << out.length << std::endl;
         phaseOne->fatalDiagnosticCount++;
     }
-    addStandardComponent(increment, rectIcon, "Increment", sd, in, Signal(0, "UnNamed"), out);
+    addStandardComponent(increment, rectIcon, "Increment", sd, in, noWires(), out);
 }
 
 void Mux(const SD& sd, const Signal& controlIn, const Signal& dataIn, const Signal& out) {
@@ -88,7 +86,7 @@ void Encoder(const SD& sd, const Signal& dataIn, const Signal& out, const Signal
                   << std::endl;
         phaseOne->fatalDiagnosticCount++;
     }
-    addStandardComponent(encoder, rectIcon, "Encoder", sd, dataIn, Signal(0, "UnNamed"),
+    addStandardComponent(encoder, rectIcon, "Encoder", sd, dataIn, noWires(),
                          (valid, out));
 }
 

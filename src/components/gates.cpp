@@ -10,8 +10,8 @@
 
 #include "components/components.h"
 #include "display/icons.h"
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 
 namespace {
 
@@ -138,8 +138,7 @@ void checkOutComplemented(const char* name, const SD& sd, const Signal& inTrue,
 
 void simpleGate(ComponentHook hook, const int* icon, const char* decal, const SD& sd,
                 const Signal& in, const Signal& out) {
-    Signal none(0, "UnNamed");
-    addStandardComponent(hook, icon, decal, sd, in, none, out);
+    addStandardComponent(hook, icon, decal, sd, in, noWires(), out);
 }
 
 // Vector form shared by And and Or.

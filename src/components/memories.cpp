@@ -10,17 +10,10 @@
 
 #include "components/strobe.h"
 #include "display/icons.h"
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 
 namespace {
-
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
-const char* ownDecal(const SD& sd) { return sd.decal ? sd.decal : ""; }
 
 // Integer parameters of Ram and RegisterFile.
 enum {
@@ -43,7 +36,7 @@ void multiPort(const char* kind, const char* defaultDecal, int zeroIsZERO, const
     int dataWidth = P * W, controlWidth = P * (p + 2) + p * R, outWidth = R * W;
     if (dataIn.length != dataWidth || controlIn.length != controlWidth ||
         out.length != outWidth) {
-        std::cerr << "Error--" << kind << " " << ownDecal(sd) << " at " << sd.graphicPosition
+        std::cerr << "Error--" << kind << " " << decalText(sd) << " at " << sd.graphicPosition
                   << ": I/O length error" << "\n"
                   << " dataIn.length = " << dataIn.length << " should match: " << dataWidth
                   << "\n"
@@ -84,7 +77,7 @@ void Rom(const SD& sd, const Signal& in, const Signal& out, int words, int bitsP
     // 2^width(in) in 64 bits: a width of 31 or more can never match an int count.
     bool addressFits = in.length < 63 && (uint64_t(1) << in.length) == (uint64_t)(int64_t)words;
     if (!addressFits || out.length != bitsPerWord) {
-        std::cerr << "I/O length error--Rom " << ownDecal(sd) << " at " << sd.graphicPosition
+        std::cerr << "I/O length error--Rom " << decalText(sd) << " at " << sd.graphicPosition
                   << " in.length = " << in.length << " words = " << words
                   << " out.length = " << out.length << " bitsPerWord = " << bitsPerWord
                   << " allocatedBytesPerWord = " << allocatedBytesPerWord << "\n";

@@ -8,16 +8,12 @@
 
 #include "display/display.h"
 #include "display/icons.h"
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 #include "kernel/options.h"
+#include "kernel/output.h"
 
 namespace {
-
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
 
 // ProbeH steps its column letter down from 'z' once per bit; from bit 76 on
 // it would reach ".", the field separator, and characters below it.
@@ -36,17 +32,21 @@ void registerByteProbe(const SD& sd, const Signal& in, const std::string& label,
                          noWires(), 0, nullptr, 0, nullptr, 0, 0, 0);
 }
 
-// Entry 0 holds data input 7, so the most significant bit is drawn first.
+// The byte probes show eight wires, one bar each.
+const int byteProbeWidth = 8;
+
+// Entry 0 holds the last data input, so the most significant bit is drawn
+// first.
 void gatherByte(int cind, SignalValue* sv) {
-    if (phaseTwo->numberOfDataInputs[cind] != 8) {
+    if (phaseTwo->numberOfDataInputs[cind] != byteProbeWidth) {
         std::cerr << "ERROR -- Probe8 at " << phaseTwo->rcpos[cind]
-                  << " length error: cannot has more than 8 inputs"
+                  << " length error: cannot has more than " << byteProbeWidth << " inputs"
                   << " ,you have " << phaseTwo->numberOfDataInputs[cind] << " inputs "
                   << "\n";
         fatalExit(exitConstructionError);
     }
-    for (int i = 0; i < 8; i++)
-        sv[i] = phaseThree->currentSignals[phaseTwo->dataInputs[cind][7 - i]];
+    for (int i = 0; i < byteProbeWidth; i++)
+        sv[i] = phaseThree->currentSignals[phaseTwo->dataInputs[cind][byteProbeWidth - 1 - i]];
 }
 
 }  // namespace
@@ -134,17 +134,19 @@ void probe(int cind) {
               << " at " << phaseTwo->rcpos[cind] << "  Value = ";
     saySignalValue(v);
     std::cerr << "\n";
+    // A lost line ends the run; the program's end reports it.
+    if (writeFailed(std::cerr)) done = 1;
 }
 
 void probebyte(int cind) {
-    SignalValue sv[8];
+    SignalValue sv[byteProbeWidth];
     gatherByte(cind, sv);
     const ScreenTile& t = phaseTwo->tile[cind];
     drawPane_byte(t.x, t.y, t.w, t.h, sv, true, 0.25f);
 }
 
 void probebyteh(int cind) {
-    SignalValue sv[8];
+    SignalValue sv[byteProbeWidth];
     gatherByte(cind, sv);
     const ScreenTile& t = phaseTwo->tile[cind];
     drawPane_byte_h(t.x, t.y, t.w, t.h, sv, true, 0.25f);

@@ -8,16 +8,11 @@
 
 #include "display/display.h"
 #include "display/icons.h"
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 #include "kernel/options.h"
 
 namespace {
-
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
 
 // Construction errors of small components end the program at once.
 [[noreturn]] void lengthError(const char* part, const SD& sd, const char* what, int width,
@@ -34,11 +29,13 @@ void checkWires(const char* part, const SD& sd, const char* what, const Signal& 
     if (wires.length < 1 || init.length < 1) lengthError(part, sd, what, wires.length, init);
 }
 
-// A negative programmed time would ask for a change before the present time.
+// A programmed time t asks for changes t + 4 and t + 9 after the present
+// time (altSignalTransition); below -4 the first would lie before it.
 void checkTime(const char* part, const SD& sd, const char* what, int t) {
-    if (t >= 0) return;
+    const int earliest = -defaultQuickTimeDelta;
+    if (t >= earliest) return;
     std::cerr << "ERROR -- " << part << " at " << sd.graphicPosition << " time error: "
-              << " " << what << " = " << t << " should not be negative" << "\n";
+              << " " << what << " = " << t << " should not be below " << earliest << "\n";
     fatalExit(exitConstructionError);
 }
 

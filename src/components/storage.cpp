@@ -10,21 +10,17 @@
 #include "components/components.h"
 #include "components/strobe.h"
 #include "display/icons.h"
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 
 namespace {
 
 const int quickTime = mediumQuickTime;
 const int lazyTime = mediumLazyTime;
 
-bool definite(SignalValue v) { return v == ZERO || v == ONE; }
-
 void output(int wire, SignalValue v) {
     phaseFour->signalTransition(wire, v, quickTime, lazyTime);
 }
-
-const char* decalText(const SD& sd) { return sd.decal ? sd.decal : ""; }
 
 void countError() { phaseOne->fatalDiagnosticCount++; }
 
@@ -48,17 +44,17 @@ void fixedWidths(const char* name, int inWidth, int outWidth, const SD& sd, cons
 
 void Dff(const SD& sd, const Signal& in, const Signal& out) {
     fixedWidths("Dff", 4, 1, sd, in, out);
-    register1(dff, "Dff", sd, in, Signal(0, "UnNamed"), out);
+    register1(dff, "Dff", sd, in, noWires(), out);
 }
 
 void Jkff(const SD& sd, const Signal& in, const Signal& out) {
     fixedWidths("Jkff", 5, 2, sd, in, out);
-    register1(jkff, "Jkff", sd, in, Signal(0, "UnNamed"), out);
+    register1(jkff, "Jkff", sd, in, noWires(), out);
 }
 
 void Gate(const SD& sd, const Signal& in, const Signal& out) {
     fixedWidths("Gate", 2, 1, sd, in, out);
-    register1(gate, "Gate", sd, in, Signal(0, "UnNamed"), out);
+    register1(gate, "Gate", sd, in, noWires(), out);
 }
 
 void Counter(const SD& sd, const Signal& in, const Signal& out) {
@@ -69,7 +65,7 @@ void Counter(const SD& sd, const Signal& in, const Signal& out) {
                   << " should be 2 or more." << std::endl;
         countError();
     }
-    register1(counter, "Counter", sd, in, Signal(0, "UnNamed"), out);
+    register1(counter, "Counter", sd, in, noWires(), out);
 }
 
 void Register(const SD& sd, const Signal& enable, const Signal& write, const Signal& dataIn,

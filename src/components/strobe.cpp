@@ -1,7 +1,5 @@
 #include "components/strobe.h"
 
-static bool definite(SignalValue v) { return v == ZERO || v == ONE; }
-
 bool strobeCycle(int& state, SignalValue strobe, SignalValue enable) {
     switch (state) {
     case strobeRestart:

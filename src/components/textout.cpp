@@ -4,22 +4,26 @@
 
 #include <cstdint>
 #include <iostream>
+#include <string>
 
 #include "components/strobe.h"
 #include "display/icons.h"
 #include "kernel/kernel.h"
+#include "kernel/options.h"
+#include "kernel/output.h"
 
 namespace {
 
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
 // IntOut accumulates in 64 bits; wider data could not be printed.
 const int maxIntOutWidth = 64;
+// Stderr's inputs: the character code, the strobe and the enable.
+const int stderrCodeWidth = 8;
+const int stderrWidth = stderrCodeWidth + 2;
+// The control inputs of IntOut and HexOut: strobe and enable.
+const int textControlWidth = 2;
 
-void widthError(const char* part, const SD& sd, const char* what, int width, const char* want) {
+void widthError(const char* part, const SD& sd, const char* what, int width,
+                const std::string& want) {
     std::cerr << "I/O length error--" << part << "() at " << sd.graphicPosition << " " << what
               << ".length = " << width << " should be " << want << "." << "\n";
     phaseOne->fatalDiagnosticCount++;
@@ -33,6 +37,11 @@ void undefinedBits(const char* part, int state) {
               << " or bits in transition." << " state = " << state << "\n";
 }
 
+// A lost write ends the run; the program's end reports it.
+void endRunIfLost() {
+    if (writeFailed(std::cerr)) done = 1;
+}
+
 SignalValue wire(const int* wires, int i) { return phaseThree->currentSignals[wires[i]]; }
 
 }  // namespace
@@ -40,19 +49,22 @@ SignalValue wire(const int* wires, int i) { return phaseThree->currentSignals[wi
 // ---- Construction ----------------------------------------------------------
 
 void Stderr(const SD& sd, const Signal& in) {
-    if (in.length != 10) widthError("Stderr", sd, "in", in.length, "10");
-    addStandardComponent(_stderr, rectIcon, "Stderr", sd, in, noWires(), noWires());
+    if (in.length != stderrWidth)
+        widthError("Stderr", sd, "in", in.length, std::to_string(stderrWidth));
+    addStandardComponent(stderrOut, rectIcon, "Stderr", sd, in, noWires(), noWires());
 }
 
 void IntOut(const SD& sd, const Signal& control, const Signal& data) {
-    if (control.length != 2) widthError("IntOut", sd, "control", control.length, "2");
+    if (control.length != textControlWidth)
+        widthError("IntOut", sd, "control", control.length, std::to_string(textControlWidth));
     if (data.length > maxIntOutWidth)
-        widthError("IntOut", sd, "data", data.length, "at most 64");
+        widthError("IntOut", sd, "data", data.length, "at most " + std::to_string(maxIntOutWidth));
     addStandardComponent(intOut, rectIcon, "IntOut", sd, data, control, noWires());
 }
 
 void HexOut(const SD& sd, const Signal& control, const Signal& data) {
-    if (control.length != 2) widthError("HexOut", sd, "control", control.length, "2");
+    if (control.length != textControlWidth)
+        widthError("HexOut", sd, "control", control.length, std::to_string(textControlWidth));
     addStandardComponent(hexOut, rectIcon, "HexOut", sd, data, control, noWires());
 }
 
@@ -60,27 +72,26 @@ void HexOut(const SD& sd, const Signal& control, const Signal& data) {
 
 // Data inputs 0-7 the code, 8 the strobe, 9 the enable. Control characters
 // are shown as a caret and a letter, codes from 128 on behind a bar.
-void _stderr(int cind) {
+void stderrOut(int cind) {
     int& state = phaseTwo->state[cind];
     const int* in = phaseTwo->dataInputs[cind];
-    if (!strobeCycle(state, wire(in, 8), wire(in, 9))) return;
-    int v = integerFromSignals(8, phaseTwo->dataInputs[cind]);
+    if (!strobeCycle(state, wire(in, stderrCodeWidth), wire(in, stderrCodeWidth + 1))) return;
+    int v = integerFromSignals(stderrCodeWidth, phaseTwo->dataInputs[cind]);
     if (v == -1) {
         undefinedBits("Stderr", state);
-        return;
-    }
-    if (v == 10) {
+    } else if (v == 10) {
         std::cerr << "\n";
-        return;
+    } else {
+        if (v >= 128) {
+            std::cerr << "|";
+            v -= 128;
+        }
+        if (v < 32)
+            std::cerr << "^" << (char)(v + 64);
+        else
+            std::cerr << (char)v;
     }
-    if (v >= 128) {
-        std::cerr << "|";
-        v -= 128;
-    }
-    if (v < 32)
-        std::cerr << "^" << (char)(v + 64);
-    else
-        std::cerr << (char)v;
+    endRunIfLost();
 }
 
 void intOut(int cind) {
@@ -95,10 +106,12 @@ void intOut(int cind) {
             v |= uint64_t(1) << b;
         } else if (s != ZERO) {
             undefinedBits("IntOut", state);
+            endRunIfLost();
             return;
         }
     }
     std::cerr << v << "\n";
+    endRunIfLost();
 }
 
 // Digits from the most significant end: first the top n mod 4 wires, then
@@ -127,6 +140,7 @@ void hexOut(int cind) {
             else
                 std::cerr << v;
         }
+        endRunIfLost();
     }
     std::cerr << std::dec;
 }

@@ -1,6 +1,8 @@
 // The display steps of the driver and the run loop.
 #include "display/display.h"
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "display/operator.h"
@@ -68,4 +70,13 @@ void displayWaitPoll() {
             phaseFive->windexPointer->drawTimeAndQueue(
                 phaseFour->time, phaseFour->skewHeap.getLength(), stallLevel);
     }
+}
+
+void displayWaitForEvent() {
+    if (!phaseFive) return;
+    Windex* win = phaseFive->windexPointer;
+    if (win->display)
+        win->waitForEvent();
+    else
+        pause();
 }

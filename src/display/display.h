@@ -24,6 +24,11 @@ void displayPaneDrawing(int cind);
 void displayValueBoxes();
 void displayPoll();
 void displayWaitPoll();  // returns after the window has no pending event
+// Called by the run loop only when nothing can change until the operator
+// acts (paused, or settled at full speed): returns once the window has an
+// event to take. Without a window no event can come, and it returns only
+// after a caught signal (an uncaught one, Control-C, ends the process).
+void displayWaitForEvent();
 
 // Pane operations for the components' pane hooks.
 void drawPane(int x, int y, int w, int h, SignalValue sv, bool is_probe, float shrinkFactor);

@@ -1,14 +1,43 @@
-// Window input: the poll, the mouse buttons in the two windowing modes and
-// the dragging of the subwindow.
+// Window input: the poll, the exposures, the mouse buttons in the two
+// windowing modes and the dragging of the subwindow.
 #include "display/operator.h"
 #include "display/phasefive.h"
+#include "kernel/options.h"
 
 WindowInputState windowInput;
+
+// At the end of a series the exposed parts are drawn under their clip list;
+// every exposure then ends in a full repaint.
+static void exposure(bool seriesEnded) {
+    PhaseFive* p = phaseFive;
+    Windex* win = p->windexPointer;
+    if (seriesEnded) {
+        win->beginExposureDrawing();
+        p->drawSchematic();
+        if (p->newWindowingMode && p->interconnectFlag) p->connect();
+        p->drawPanes();
+        win->drawSubWindow();
+        win->endExposureDrawing();
+    }
+    p->repaint();
+}
 
 int anyWindowEvents() {
     int eventType = 0, keyChar = 0;
     phaseFive->windexPointer->checkEvent(eventType, keyChar);
     if (eventType == 0) return 0;
+    // An exposure is drawn but, like an event that means nothing, ends the
+    // draining of the queue, so the run takes a step before the next event.
+    if (eventType == exposureEvent) {
+        exposure(keyChar != 0);
+        return 0;
+    }
+    // Closed by another client (a window manager, say): the run ends, as
+    // with F10, whatever state it is in.
+    if (eventType == destroyEvent) {
+        done = 1;
+        return 0;
+    }
     windowEventOperate(eventType, keyChar);
     return 1;
 }
@@ -40,7 +69,7 @@ static void buttonPress(int button, int x, int y) {
             win->drawSubWindow();
         } else {
             win->resetView();
-            win->repaint();
+            p->repaint();
         }
         break;
     case 3:
@@ -53,7 +82,7 @@ static void buttonPress(int button, int x, int y) {
             win->drawSubWindow();
         } else {
             win->reviseView(s.viewXlast, s.viewYlast, x, y);
-            win->repaint();
+            p->repaint();
         }
         break;
     default: break;

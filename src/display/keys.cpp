@@ -38,7 +38,7 @@ void FunctionKeyOperate(int keyChar) {
     case 31: break;  // redraw only
     default: std::cerr << "Unused Function key F" << keyChar << std::endl; return;
     }
-    p->windexPointer->repaint();
+    p->repaint();
 }
 
 void CursorKeyOperate(int keyChar) {

@@ -1,10 +1,8 @@
-// Value panes: one value in the probe or switch look, eight values as bars,
-// and the super-probes' value boxes on the tabs.
+// Value panes: one value in the probe or switch look, eight values as bars.
 #include "display/panes.h"
 
 #include "display/display.h"
 #include "display/phasefive.h"
-#include "kernel/kernel.h"
 
 void shrink(float sf, int x, int y, int w, int h, int& xs, int& ys, int& ws, int& hs) {
     float scaledH = float(h) * sf;
@@ -97,7 +95,3 @@ void drawPane_byte(int x, int y, int w, int h, SignalValue* sv, bool, float shri
     }
 }
 
-void PhaseFive::displaySuperProbes() {
-    for (SuperProbe* p = superProbeList.start; p; p = p->link)
-        drawPane(p->x, p->y, p->w, p->h, phaseThree->currentSignals[p->signalIndex], true, 0.66f);
-}

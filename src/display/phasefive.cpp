@@ -1,5 +1,6 @@
 // The display state and the component rendering: tiling, icons, labels,
-// leads and tabs, connection lines, the pane pass and the full repaint.
+// leads and tabs, connection lines, the pane pass, the super-probes' value
+// boxes and the full repaint.
 #include "display/phasefive.h"
 
 #include <string>
@@ -47,7 +48,7 @@ void SuperProbeList::clear() {
 
 // ---- Display state ---------------------------------------------------------------
 
-PhaseFive::PhaseFive() { windexPointer = new Windex("Tovrin v20190215"); }
+PhaseFive::PhaseFive() { windexPointer = new Windex(windowTitle); }
 
 PhaseFive::~PhaseFive() {
     delete windexPointer;
@@ -228,11 +229,16 @@ void PhaseFive::connect() {
     outTab.clear();
 }
 
-void Windex::repaint() {
-    if (!phaseFive || !phaseFive->tilesLaidOut) return;
-    clear();
-    phaseFive->drawSchematic();
-    if (phaseFive->interconnectFlag) phaseFive->connect();
-    phaseFive->drawPanes();
-    drawSubWindow();
+void PhaseFive::displaySuperProbes() {
+    for (SuperProbe* p = superProbeList.start; p; p = p->link)
+        drawPane(p->x, p->y, p->w, p->h, phaseThree->currentSignals[p->signalIndex], true, 0.66f);
+}
+
+void PhaseFive::repaint() {
+    if (!tilesLaidOut) return;
+    windexPointer->clear();
+    drawSchematic();
+    if (interconnectFlag) connect();
+    drawPanes();
+    windexPointer->drawSubWindow();
 }

@@ -99,7 +99,11 @@ public:
     void drawSchematic();
     void connect();
     void drawPanes();
+    // The value boxes on the tabs recorded as super-probes.
     void displaySuperProbes();
+    // Clears the window and draws the schematic again; draws nothing
+    // before the tiling.
+    void repaint();
 };
 
 // Draws component cind with its icon inside its tile and records its tabs

@@ -7,15 +7,18 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
-#include "display/phasefive.h"
 #include "kernel/options.h"
 
 // The X structures of the one window.
@@ -58,6 +61,36 @@ static int catchIOError(Display*) {
 
 // ---- Construction --------------------------------------------------------------
 
+// The protocol carries a window's size in 16 bits and its pixels in 16
+// signed bits, so a size of 0 becomes 1 and one above 32767 becomes 32767
+// (XGeometry's sizes are unsigned: a typed 65536 would reach the server as
+// 0). A position counted from the right or bottom edge keeps that offset
+// for the size the window gets.
+static void fitWindowSize(int& size, int& position, bool fromFarEdge) {
+    unsigned asked = unsigned(size);
+    int fitted = asked == 0 ? 1 : asked > 32767u ? 32767 : int(asked);
+    if (fromFarEdge) position = int((long long)position + (long long)asked - fitted);
+    size = fitted;
+}
+
+// How long the start-up waits for the window's first exposure. A window
+// that is never exposed (placed off the screen) must not stop the run.
+static const int firstExposureWaitMs = 2000;
+
+// Takes the window's first exposure into event, waiting on the connection
+// at most ms milliseconds; false when none came.
+static bool awaitExposure(Display* d, Window w, XEvent* event, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!XCheckWindowEvent(d, w, ExposureMask, event)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd connection = {ConnectionNumber(d), POLLIN, 0};
+        poll(&connection, 1, int(left.count()));
+    }
+    return true;
+}
+
 // Allocates a window colour given as 0-255 components; each channel is the
 // component times 256, keeping the low 16 bits. Failure ends the program.
 static unsigned long allocWindowColour(Display* d, Colormap cmap, unsigned short red,
@@ -71,7 +104,7 @@ static unsigned long allocWindowColour(Display* d, Colormap cmap, unsigned short
     c.flags = DoRed | DoGreen | DoBlue;
     if (!XAllocColor(d, cmap, &c)) {
         std::cerr << "Can't Alloc " << which << " Pixel\n" << std::endl;
-        std::exit(-1);
+        std::exit(exitColourAllocation);
     }
     return c.pixel;
 }
@@ -96,6 +129,15 @@ static GC makeValueContext(Display* d, Window w, XColor& colour, const char* nam
     return context;
 }
 
+// The default geometry in X's geometry format.
+static const char* defaultGeometry() {
+    static const std::string g = std::to_string(defaultWindowWidth) + "x" +
+                                 std::to_string(defaultWindowHeight) + "+" +
+                                 std::to_string(defaultWindowX) + "+" +
+                                 std::to_string(defaultWindowY);
+    return g.c_str();
+}
+
 Windex::Windex(const char* labelString) {
     char title[100];
     std::snprintf(title, sizeof title, "%s%s", labelString, WindowLabelString);
@@ -113,8 +155,8 @@ Windex::Windex(const char* labelString) {
         std::cerr << "Unable to open X Window" << std::endl;
         return;
     }
-    x = new WindexX();
-    std::memset(x, 0, sizeof *x);
+    xlib = new WindexX();
+    std::memset(xlib, 0, sizeof *xlib);
 
     screen = DefaultScreen(display);
     colormap1 = DefaultColormap(display, screen);
@@ -141,19 +183,21 @@ Windex::Windex(const char* labelString) {
     // negative-offset bits would announce minimum and maximum sizes that
     // are never set, so only the position and size bits become hint flags.
     int gx = 0, gy = 0, gw = 0, gh = 0;
-    int mask = XGeometry(display, screen, XW_geometry, "1025x825+100+25", 5, 1, 1, 0, 0, &gx,
+    int mask = XGeometry(display, screen, XW_geometry, defaultGeometry(), 5, 1, 1, 0, 0, &gx,
                          &gy, &gw, &gh);
-    x->hint.x = gx;
-    x->hint.y = gy;
-    x->hint.width = gw;
-    x->hint.height = gh;
-    x->hint.flags = mask ? (mask & (XValue | YValue | WidthValue | HeightValue))
-                         : (PPosition | PSize);
+    fitWindowSize(gw, gx, mask & XNegative);
+    fitWindowSize(gh, gy, mask & YNegative);
+    xlib->hint.x = gx;
+    xlib->hint.y = gy;
+    xlib->hint.width = gw;
+    xlib->hint.height = gh;
+    xlib->hint.flags = mask ? (mask & (XValue | YValue | WidthValue | HeightValue))
+                            : (PPosition | PSize);
 
     window = XCreateSimpleWindow(display, RootWindow(display, screen), gx, gy, gw, gh, 5,
                                  foreground, background);
     setCursor(0);
-    XSetStandardProperties(display, window, title, labelString, None, nullptr, 0, &x->hint);
+    XSetStandardProperties(display, window, title, labelString, None, nullptr, 0, &xlib->hint);
 
     gc = XCreateGC(display, window, 0, nullptr);
     numClips = 0;
@@ -179,7 +223,7 @@ Windex::Windex(const char* labelString) {
     setSubWin();
 
     // The first exposure is taken and not acted on: the run draws first.
-    XWindowEvent(display, window, ExposureMask, &x->event);
+    awaitExposure(display, window, &xlib->event, firstExposureWaitMs);
 
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
@@ -194,7 +238,7 @@ Windex::~Windex() {
         XCloseDisplay(display);  // releases the value contexts and cursors
         display = nullptr;
     }
-    delete x;
+    delete xlib;
 }
 
 // ---- View and scaling ------------------------------------------------------------
@@ -445,8 +489,9 @@ int packPointer(int button, int x, int y) {
 void Windex::checkEvent(int& eventType, int& keyChar) {
     eventType = 0;
     if (!display) return;
-    if (!XCheckWindowEvent(display, window, ~0L, &x->event)) return;
-    XEvent& e = x->event;
+    if (!XCheckWindowEvent(display, window, ~0L, &xlib->event)) return;
+    eventTaken = true;
+    XEvent& e = xlib->event;
     switch (e.type) {
     case KeyPress: {
         KeySym keysym = XkbKeycodeToKeysym(display, KeyCode(e.xkey.keycode), 0, 0);
@@ -481,37 +526,60 @@ void Windex::checkEvent(int& eventType, int& keyChar) {
         keyChar = packPointer(0, e.xmotion.x, e.xmotion.y);
         break;
     case Expose:
-        handleExposure();
+        eventType = exposureEvent;
+        keyChar = gatherExposure() ? 1 : 0;
         break;
+    case DestroyNotify: eventType = destroyEvent; break;
     default:
         break;
     }
 }
 
-// Gathers the exposed rectangles; at the end of a series, or when the list
-// is full, redraws under that clip list and reads the window size again.
-// Every exposure then ends in a full repaint.
-void Windex::handleExposure() {
-    XExposeEvent& e = x->event.xexpose;
-    XRectangle& r = x->clips[numClips++];
+// The event is looked for exactly as checkEvent takes it and put back at
+// the head of the queue, so it is the next one checkEvent takes. Events that
+// checkEvent never takes (a keyboard mapping change) do not end the wait.
+void Windex::waitForEvent() {
+    if (!display) return;
+    if (eventTaken) {
+        eventTaken = false;
+        return;
+    }
+    XFlush(display);
+    while (!done) {
+        if (XCheckWindowEvent(display, window, ~0L, &xlib->event)) {
+            XPutBackEvent(display, &xlib->event);
+            return;
+        }
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, -1);
+    }
+}
+
+// Adds the exposed rectangle to the clip list; true at the end of a series
+// or when the list is full.
+bool Windex::gatherExposure() {
+    XExposeEvent& e = xlib->event.xexpose;
+    XRectangle& r = xlib->clips[numClips++];
     r.x = short(e.x);
     r.y = short(e.y);
     r.width = (unsigned short)e.width;
     r.height = (unsigned short)e.height;
-    if (e.count == 0 || numClips == 16) {
-        XSetClipRectangles(display, gc, 0, 0, x->clips, numClips, Unsorted);
-        phaseFive->drawSchematic();
-        if (phaseFive->newWindowingMode && phaseFive->interconnectFlag) phaseFive->connect();
-        phaseFive->drawPanes();
-        drawSubWindow();
-        XSetClipMask(display, gc, None);
-        numClips = 0;
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, window, &attributes);
-        xPixels = attributes.width;
-        yPixels = attributes.height;
-    }
-    repaint();
+    return e.count == 0 || numClips == 16;
+}
+
+void Windex::beginExposureDrawing() {
+    if (!display) return;
+    XSetClipRectangles(display, gc, 0, 0, xlib->clips, numClips, Unsorted);
+}
+
+void Windex::endExposureDrawing() {
+    if (!display) return;
+    XSetClipMask(display, gc, None);
+    numClips = 0;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    xPixels = attributes.width;
+    yPixels = attributes.height;
 }
 
 int Windex::pointInSubWindow(int px, int py) {
@@ -534,8 +602,8 @@ int Windex::pointInSubWindow(int px, int py) {
 
 void Windex::setCursor(int which) {
     if (!display || which < 0 || which > 9) return;
-    if (!x->cursors[which]) x->cursors[which] = XCreateFontCursor(display, cursor_shape[which]);
-    cursor = x->cursors[which];
+    if (!xlib->cursors[which]) xlib->cursors[which] = XCreateFontCursor(display, cursor_shape[which]);
+    cursor = xlib->cursors[which];
     XDefineCursor(display, window, cursor);
 }
 
@@ -577,9 +645,4 @@ void Windex::adjustSubWindow(int state, int xn, int yn, int xo, int yo) {
     subWinXe = xe;
     subWinYe = ye;
     drawSubWindow();
-}
-
-void Windex::buttonPoint(int px, int py) {
-    if (!display) return;
-    XDrawImageString(display, window, gc, px, py, "X", 1);
 }

@@ -4,8 +4,10 @@
 // with its scaling to pixels, the subwindow, the exposure clip list and the
 // font cursors. Created and destroyed with the display state (PhaseFive);
 // everything else draws through its primitives in world coordinates.
-// Every primitive does nothing while no display is open, and the view and
-// subwindow arithmetic works the same with or without one.
+// Knows nothing of the schematic: it decodes window events for the display's
+// input, which decides what to draw. Every primitive does nothing while no
+// display is open, and the view and subwindow arithmetic works the same with
+// or without one.
 #ifndef TOVRIN_WINDEX_H
 #define TOVRIN_WINDEX_H
 
@@ -17,9 +19,14 @@ struct WindexX;
 
 // World coordinates run from 0 to worldMax on both axes.
 const int worldMax = 16777215;
-// The size of the default geometry "1025x825+100+25".
+// The default geometry: the default size at (100, 25) on the screen.
 const int defaultWindowWidth = 1025;
 const int defaultWindowHeight = 825;
+const int defaultWindowX = 100;
+const int defaultWindowY = 25;
+// The program's name and version: the window's icon name, and its title in
+// front of the -W text.
+const char windowTitle[] = "Tovrin v20190215";
 
 class Windex {
 public:
@@ -41,7 +48,10 @@ public:
     int numClips = 0;
 
     // Opens the display and the window unless useXDisplay is 0; the title is
-    // labelString followed by WindowLabelString.
+    // labelString followed by WindowLabelString. A width or height of 0
+    // becomes 1 and one above 32767 becomes 32767. Returns once the window's
+    // first exposure has come, or after 2 seconds without one (a window off
+    // the screen is never exposed).
     explicit Windex(const char* labelString);
     ~Windex();
     Windex(const Windex&) = delete;
@@ -79,22 +89,38 @@ public:
     void setSubWin();
     void drawSubWindow();
 
-    // Clears the window and draws the schematic again (phasefive.cpp).
-    void repaint();
-
-    // Event input (events.cpp owns what is done with them).
+    // Event input (events.cpp owns what is done with them). Takes one
+    // pending event of the window, if any, and decodes it: eventType 0 when
+    // there was none or it means nothing here, else the kind (1 character,
+    // 2 function key, 3 cursor key, 8 button press, 9 button release,
+    // 10 motion, exposureEvent, destroyEvent) with its key or packed pointer
+    // in keyChar. An exposure adds its rectangle to the clip list; keyChar
+    // is then 1 when the series has ended or the list is full, else 0.
     void checkEvent(int& eventType, int& keyChar);
+    // Returns at once when an event has been taken since the last call, so
+    // that the run can show its effect first; otherwise blocks on the
+    // connection until the window has an event to take (left queued for
+    // checkEvent) or an X error has ended the run.
+    void waitForEvent();
+    // Drawing under the clip list of exposed rectangles: begin sets it,
+    // end removes it, empties the list and reads the window size again.
+    void beginExposureDrawing();
+    void endExposureDrawing();
     int pointInSubWindow(int x, int y);
     void setCursor(int which);
     void subWinToViewWin();
     void adjustSubWindow(int state, int xn, int yn, int xo, int yo);
-    void buttonPoint(int x, int y);
 
 private:
-    WindexX* x = nullptr;  // X structures; null without a display
+    WindexX* xlib = nullptr;  // X structures; null without a display
+    bool eventTaken = false;  // by checkEvent since the last waitForEvent
     void fillRectangle(_XGC* context, int xs, int ys, int w, int h);
-    void handleExposure();
+    bool gatherExposure();
 };
+
+// Event kinds of checkEvent beyond the input kinds.
+const int exposureEvent = 11;  // part of the window exposed
+const int destroyEvent = 12;   // the window destroyed by another client
 
 // The status line text "T=<t> Q=<q> S=<s>" and eight blanks, into buf.
 void statusLineText(char* buf, int size, unsigned long t, int q, int s);

@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
+#include "kernel/output.h"
 
 #include <cstdlib>
 
@@ -16,31 +17,31 @@ void fatalExit(int status) {
     exit(status);
 }
 
-void Sim(int argc, char** argv, void (*build)()) {
-    commandLine(argc, argv);
-
-    build();
-
+// The registration lists become the flat netlist. Ending phase one reports
+// the numbers of components and signals, or stops the program after
+// counted construction errors.
+static void flatten() {
     phaseTwo = new PhaseTwo();
     phaseTwo->listsToArrays();
+    delete phaseOne;
+    phaseOne = nullptr;
+}
 
-    if (phaseOne) {
-        delete phaseOne;  // stops here after counted construction errors
-        phaseOne = nullptr;
-    }
-
+void startUp(void (*build)(), const char* programName) {
+    build();
+    flatten();
+    // The counts are the run's first lines on the error stream: lost, the
+    // run ends before any window opens.
+    if (writeFailed(std::cerr)) endIfOutputLost(programName);
     phaseThree = new PhaseThree();
     phaseThree->checkConnectivity();
     phaseThree->formActivationLists();
-
     phaseFour = new PhaseFour();
-
     displayStart();
+}
 
-    if (!earlyExitFlag) phaseFour->run();
-
+void tearDown() {
     displayEnd();
-
     delete phaseFour;
     phaseFour = nullptr;
     delete phaseThree;
@@ -49,14 +50,16 @@ void Sim(int argc, char** argv, void (*build)()) {
     phaseTwo = nullptr;
 }
 
+void Sim(int argc, char** argv, void (*build)()) {
+    commandLine(argc, argv);
+    startUp(build, argv[0]);
+    if (!earlyExitFlag) phaseFour->run();
+    tearDown();
+    endIfOutputLost(argv[0]);
+}
+
 void kernelResetForTest() {
-    displayEnd();
-    delete phaseFour;
-    phaseFour = nullptr;
-    delete phaseThree;
-    phaseThree = nullptr;
-    delete phaseTwo;
-    phaseTwo = nullptr;
+    tearDown();
     if (phaseOne) {
         // Drop the lists without the end-of-phase report.
         phaseOne->fatalDiagnosticCount = 0;

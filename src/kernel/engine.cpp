@@ -7,7 +7,7 @@
 
 #include "display/display.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 #include "kernel/options.h"
 
 PhaseFour* phaseFour = nullptr;
@@ -25,8 +25,11 @@ void resetBusOwnershipForTest() { busOwner.clear(); }
 static int busOwnerOf(int s) { return (size_t)s < busOwner.size() ? busOwner[s] : 0; }
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
-// Benchmark builds only: wire changes applied by the run loop.
+// Benchmark builds only: wire changes applied by the run loop, and of
+// those the changes to ZERO or ONE and the changes to XXX.
 uint64_t tovrinTransitionCount = 0;
+uint64_t tovrinDefiniteTransitionCount = 0;
+uint64_t tovrinXxxTransitionCount = 0;
 #endif
 
 // ============================================================================
@@ -228,10 +231,6 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     engine->skewHeap.insert(t, s, v);
 }
 
-void PhaseFour::recordEventQueueInput(Event ev) {
-    enterEvent(this, ev.time, ev.signalSerialNumber, ev.sigValue);
-}
-
 void PhaseFour::scheduleTransition(int signalSerialNumber, SignalValue old,
                                    SignalValue newSignalValue, int quickTime, int lazyTime) {
     const Step& st = transitionTable[old][newSignalValue];
@@ -414,6 +413,9 @@ bool PhaseFour::runIteration() {
                 current[s] = thisEvent.sigValue;
 #ifdef TOVRIN_COUNT_TRANSITIONS
                 tovrinTransitionCount++;
+                tovrinDefiniteTransitionCount +=
+                    thisEvent.sigValue == ZERO || thisEvent.sigValue == ONE;
+                tovrinXxxTransitionCount += thisEvent.sigValue == XXX;
 #endif
                 const PhaseThree::ActivationMark* m = activation + activationStart[s];
                 const PhaseThree::ActivationMark* end = activation + activationStart[s + 1];
@@ -450,6 +452,16 @@ bool PhaseFour::runIteration() {
 void PhaseFour::run() {
     runStartup();
     while (!done) {
+        bool settledBefore = settled();
         if (!runIteration()) break;
+        // WAIT: paused, or after a full-speed pass that began and ended
+        // settled (the next would only repeat it), nothing changes until
+        // the operator acts: wait for the window's next event. The repeated
+        // passes would draw the status line over the value boxes, so the
+        // wait shows it drawn last.
+        bool paused = haltFlag && !(stopTime != 0 && time > stopTime);
+        bool idle = settledBefore && settled() && !haltFlag && !reStart && stallLevel == 0;
+        if (idle) displayStatusLine();
+        if (paused || idle) displayWaitForEvent();
     }
 }

@@ -14,10 +14,10 @@
 #include "tovrin_signal.h"
 
 typedef void (*ComponentHook)(int);
+typedef uint64_t SimTime;
 
 // Fields of a component's port record (PhaseTwo::ports).
 enum PortField { portOutput = 0, portDataCount = 1, portData = 2 };
-typedef uint64_t SimTime;
 
 // ---- Registration lists (phase one) --------------------------------------
 
@@ -118,6 +118,14 @@ void addStandardComponent(ComponentHook evaluate, const int* iconArray,
 void addStandardComponent(ComponentHook evaluate, const int* iconArray,
                           const char* decal, const SD& sd,
                           const Signal& dataIn, const Signal& controlIn, const Signal& out);
+
+// The empty port list, for a component without data inputs, control
+// inputs or outputs.
+const Signal& noWires();
+// The descriptor's own label, "" when it has none, for construction messages.
+const char* decalText(const SD& sd);
+// A copy of s ("" for null) in storage from new[], which the caller owns.
+char* copyText(const char* s);
 
 // ---- Flat netlist (phase two) ---------------------------------------------
 
@@ -251,11 +259,6 @@ public:
     Event(SimTime x, EventType et, int sn, SignalValue val)
         : lptr(nullptr), rptr(nullptr), time(x), eventType(et), signalSerialNumber(sn),
           sigValue(val) {}
-    Event* getLeft() const { return lptr; }
-    Event* getRight() const { return rptr; }
-    void putLeft(Event* e) { lptr = e; }
-    void putRight(Event* e) { rptr = e; }
-    SimTime getValue() const { return time; }
     void printEvent() const;
 };
 
@@ -278,6 +281,8 @@ public:
     int isEmpty() const { return root == nullptr; }
     int getLength() const { return length; }
     static Event* merge(Event* h1, Event* h2);
+    // A dump of the tree on the error stream. Nothing calls it: it is kept
+    // for dumping the queue from a debugger.
     void print() const;
     void traverse(Event* p) const;
 
@@ -309,9 +314,11 @@ public:
     void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
     void tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
                              int quickTime, int lazyTime);
-    void recordEventQueueInput(Event ev);
 
     void runInitialize();
+    // The start-up, then passes until the loop must end. While paused, or
+    // settled at full speed, it waits for the window's next event between
+    // passes instead of passing on; the pieces below never wait.
     void run();
 
     // The pieces of run(), exposed so that a test harness can drive the
@@ -352,10 +359,26 @@ extern void (*fatalExitHook)(int status);
 
 // ---- Driver ----------------------------------------------------------------
 
+// The one start-up path of the program, the tests and the benchmarks: build
+// (build fills the registration lists), flatten (reports the numbers of
+// components and signals, or stops with status 1 after counted construction
+// errors; when that report was lost, ends the program as endIfOutputLost
+// does, naming programName), check connectivity (warnings only), form the
+// activation lists, create the event engine, start the display (the window
+// unless useXDisplay is 0). Reads the options, which must be set before.
+// Leaves the run where PhaseFour::run begins.
+void startUp(void (*build)(), const char* programName);
+
+// Ends the display and deletes the phases that startUp made.
+void tearDown();
+
+// The whole program: reads the options, starts up, runs unless -E, tears
+// down, and ends with exitOutputLost if any output was lost.
 void Sim(int argc, char** argv, void (*build)());
 
-// Test support: tears down every phase and the option state and makes
+// Test support: tears down every phase, forgets the bus ownership and makes
 // fresh registration lists holding only Zero and One, as at program start.
+// The options keep their values (resetOptions puts them back).
 void kernelResetForTest();
 
 #endif

@@ -2,12 +2,14 @@
 #include "kernel/options.h"
 
 #include "kernel/kernel.h"
+#include "kernel/output.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 int red_fg, green_fg, blue_fg;
 int red_bg, green_bg, blue_bg;
@@ -115,45 +117,55 @@ void resetOptions() {
     tovrin::place = tovrin::emptyText;
 }
 
-// Decimal: optional white space, optional sign, digits up to the first
-// other character; no digits gives 0. Saturates instead of overflowing.
-static long long readDecimal(const char* s, bool* negative = nullptr) {
+// Skips white space, reads an optional sign and the digits up to the first
+// other character (none give 0). The magnitude saturates at UINT64_MAX.
+static uint64_t readMagnitude(const char* s, bool* negative) {
     while (isspace((unsigned char)*s)) s++;
-    bool neg = false;
-    if (*s == '+' || *s == '-') neg = *s++ == '-';
-    unsigned long long v = 0;
-    while (isdigit((unsigned char)*s)) {
-        if (v < (1ULL << 62)) v = v * 10 + (*s - '0');
-        s++;
+    *negative = false;
+    if (*s == '+' || *s == '-') *negative = *s++ == '-';
+    uint64_t v = 0;
+    for (; isdigit((unsigned char)*s); s++) {
+        uint64_t d = *s - '0';
+        v = (v > (UINT64_MAX - d) / 10) ? UINT64_MAX : v * 10 + d;
     }
-    if (negative) *negative = neg;
-    long long r = v > (unsigned long long)LLONG_MAX ? LLONG_MAX : (long long)v;
+    return v;
+}
+
+// The sign and digits of a decimal text as typed, for messages.
+static std::string typedNumber(const char* s) {
+    while (isspace((unsigned char)*s)) s++;
+    const char* end = s;
+    if (*end == '+' || *end == '-') end++;
+    while (isdigit((unsigned char)*end)) end++;
+    return std::string(s, end);
+}
+
+// Decimal, saturating at the ends of long long.
+static long long readDecimal(const char* s) {
+    bool neg;
+    uint64_t v = readMagnitude(s, &neg);
+    long long r = v > (uint64_t)LLONG_MAX ? LLONG_MAX : (long long)v;
     return neg ? -r : r;
 }
 
-static int readInt(const char* s) {
-    long long v = readDecimal(s);
+static int saturateToInt(long long v) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return (int)v;
 }
 
+static int readInt(const char* s) { return saturateToInt(readDecimal(s)); }
+
 static uint64_t readTime(const char* s) {
-    while (isspace((unsigned char)*s)) s++;
-    bool neg = false;
-    if (*s == '+' || *s == '-') neg = *s++ == '-';
-    uint64_t v = 0;
-    while (isdigit((unsigned char)*s)) {
-        uint64_t d = *s - '0';
-        v = (v > (UINT64_MAX - d) / 10) ? UINT64_MAX : v * 10 + d;
-        s++;
-    }
+    bool neg;
+    uint64_t v = readMagnitude(s, &neg);
     // A negative stop time makes no sense; it means no stop time.
     return neg ? 0 : v;
 }
 
-// Decimal, octal after 0, hexadecimal after 0x, stored as a 32-bit int.
-static int readFlag(const char* s) { return (int)strtoll(s, nullptr, 0); }
+// Decimal, octal after 0, hexadecimal after 0x, saturated to a 32-bit int
+// (strtoll itself saturates at the ends of long long).
+static int readFlag(const char* s) { return saturateToInt(strtoll(s, nullptr, 0)); }
 
 // Copies an option text, truncated to what its buffer holds.
 static void copyBounded(char* dst, int size, const char* src) {
@@ -220,8 +232,8 @@ static bool moreValues(int gargc, char** gargv, int count, const char** values) 
 static void setRunTimeFlag(char** gargv, const char** v, int* flags, int* count) {
     long long nr = readDecimal(v[0]);
     if (nr < 0 || nr >= numberOfRunTimeFlags) {
-        std::cerr << gargv[0] << ": flag number " << nr << " out of range 0-15 -- "
-                  << (char)tovrin::optopt << std::endl;
+        std::cerr << gargv[0] << ": flag number " << typedNumber(v[0]) << " out of range 0-"
+                  << numberOfRunTimeFlags - 1 << " -- " << (char)tovrin::optopt << std::endl;
         return;
     }
     flags[nr] = readFlag(v[1]);
@@ -261,6 +273,7 @@ void commandLine(int gargc, char** gargv) {
             case 'K': copyBounded(CursorKeyString, keyStringSize, tovrin::optarg); break;
             case 'h':
                 help();
+                if (writeFailed(std::cerr)) endIfOutputLost(gargv[0]);
                 fatalExit(exitNormal);
             case 'm': connectMuxOnlyFlag = 1; break;
             case 'p':

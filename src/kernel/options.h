@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "limits.h"
+#include "kernel/constants.h"
 
 extern int red_fg, green_fg, blue_fg;
 extern int red_bg, green_bg, blue_bg;

@@ -3,20 +3,27 @@
 #include <cstring>
 #include <iostream>
 
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
 
 PhaseOne* phaseOne = nullptr;
 PhaseTwo* phaseTwo = nullptr;
 int visibleFlag = 1;
 
-static char* copyText(const char* s) {
+char* copyText(const char* s) {
     if (!s) s = "";
     size_t n = strlen(s) + 1;
     char* c = new char[n];
     memcpy(c, s, n);
     return c;
 }
+
+const Signal& noWires() {
+    static const Signal empty(0, "UnNamed");
+    return empty;
+}
+
+const char* decalText(const SD& sd) { return sd.decal ? sd.decal : ""; }
 
 template <typename T>
 static T* copyArray(int n, const T* src) {

@@ -6,16 +6,8 @@
 #include <iostream>
 #include <string>
 
+#include "kernel/constants.h"
 #include "kernel/kernel.h"
-#include "kernel/limits.h"
-
-static char* copyText(const char* s) {
-    if (!s) s = "";
-    size_t n = strlen(s) + 1;
-    char* c = new char[n];
-    memcpy(c, s, n);
-    return c;
-}
 
 static void ensurePhaseOne() {
     if (!phaseOne) phaseOne = new PhaseOne();
@@ -61,20 +53,19 @@ static void declareWires(Signal& s, unsigned nr, unsigned setMask, bool constant
 
 // The name is copied: callers may pass a name built in a temporary buffer.
 Signal::Signal(unsigned nr, const char* name)
-    : length((int)nr), serialNumber(nullptr), constSignal(0), nameTag(nullptr), ownsName(false) {
+    : length((int)nr), serialNumber(nullptr), nameTag(nullptr), ownsName(false) {
     setOwnedName(copyText(name));
     declareWires(*this, nr, 0, false);
 }
 
 Signal::Signal(unsigned nr, unsigned setMask, const char* name)
-    : length((int)nr), serialNumber(nullptr), constSignal(1), nameTag(nullptr), ownsName(false) {
+    : length((int)nr), serialNumber(nullptr), nameTag(nullptr), ownsName(false) {
     setOwnedName(copyText(name));
     declareWires(*this, nr, setMask, true);
 }
 
 Signal::Signal(const Signal& other)
-    : length(other.length), serialNumber(nullptr), constSignal(other.constSignal),
-      nameTag(nullptr), ownsName(false) {
+    : length(other.length), serialNumber(nullptr), nameTag(nullptr), ownsName(false) {
     setOwnedName(copyText(other.nameTag));
     if (length > 0) {
         serialNumber = new int[length];
@@ -104,7 +95,6 @@ Signal Signal::operator[](int sub) const {
     r.length = 1;
     r.serialNumber = new int[1];
     r.serialNumber[0] = serialNumber[sub];
-    r.constSignal = constSignal;
     return r;
 }
 
@@ -115,16 +105,17 @@ Signal Signal::sub(int start, int end) const {
         std::cerr << "Source length = " << length << std::endl;
         // A bad range is a construction error: the driver stops after the
         // build. Positions outside the source read the constant Zero wire so
-        // that the build can go on without touching memory it does not own.
+        // that the build can go on without touching memory it does not own;
+        // a bad slice wider than maxBadSliceWidth gets no wires.
         if (phaseOne) phaseOne->fatalDiagnosticCount++;
     }
     Signal r(0, "UnNamed");
     delete[] const_cast<char*>(r.nameTag);
     r.setOwnedName(copyText(nameTag));
-    r.constSignal = constSignal;
     long n = start > end ? (long)start - end + 1 : (long)end - start + 1;
+    if (bad && n > maxBadSliceWidth) n = 0;
     r.length = (int)n;
-    r.serialNumber = new int[n];
+    r.serialNumber = n ? new int[n] : nullptr;
     for (long k = 0; k < n; k++) {
         long pos = start > end ? end + k : end - k;
         r.serialNumber[k] = (pos >= 0 && pos < length) ? serialNumber[pos] : 0;
@@ -137,7 +128,6 @@ Signal Signal::operator,(const Signal& siga) const {
     delete[] const_cast<char*>(r.nameTag);
     std::string name = std::string(nameTag) + "," + siga.nameTag;
     r.setOwnedName(copyText(name.c_str()));
-    r.constSignal = constSignal;
     r.length = length + siga.length;
     r.serialNumber = r.length ? new int[r.length] : nullptr;
     for (int i = 0; i < siga.length; i++) r.serialNumber[i] = siga.serialNumber[i];

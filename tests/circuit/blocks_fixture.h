@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "kernel/limits.h"
+#include "kernel/constants.h"
 
 // Serial numbers of one port, saved while the fixture is built.
 struct Port {

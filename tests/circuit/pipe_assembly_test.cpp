@@ -10,10 +10,9 @@
 #include "blocks.h"
 #include "harness.h"
 #include "pipe.h"
+#include "simnet.h"
 #include "stages.h"
 #include "tovrin.h"
-
-void simnet();
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The processor on small programs of its own: forwarding, load and store
-// stalls, bubbles and branches. The bench is the processor with a fixture
-// memory built like the system's Memory (ROM, two byte-wide RAMs, the same
-// decoding gates and tri-state drivers) but holding the test's 64-word
-// image, and the two operator switches. After key 0 each cycle is two
-// presses of key 1, each made once the circuit has settled.
+// stalls, bubbles and branches. The bench is the processor with the
+// system's memory holding the test's 64-word image in its ROM, and the two
+// operator switches. After key 0 each cycle is two presses of key 1, each
+// made once the circuit has settled.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "blocks.h"
 #include "harness.h"
-#include "pipe.h"
+#include "testbench.h"
 #include "tovrin.h"
 
 namespace {
@@ -30,17 +30,19 @@ int alu(int op, int rd, int rs1, int rs2, int flags = 0) {
 int alui(int op, int rd, int rs1, int imm, int flags = 0) {
     return rd << 11 | flags << 10 | op << 7 | 1 << 6 | rs1 << 3 | (imm & 7);
 }
-int setlo(int rd, int byte) { return rd << 11 | 0x200 | byte; }
-int sethi(int rd, int byte) { return rd << 11 | 0x300 | byte; }
+int setlo(int rd, int byte, int flags = 0) { return rd << 11 | flags << 10 | 0x200 | byte; }
+int sethi(int rd, int byte, int flags = 0) { return rd << 11 | flags << 10 | 0x300 | byte; }
 int ld(int rd, int rs1, int rs2) { return 0x4000 | rd << 11 | rs1 << 3 | rs2; }
 int st(int rs, int rs1, int rs2) { return 0x8000 | rs << 11 | rs1 << 3 | rs2; }
+int ldi(int rd, int rs1, int imm) { return ld(rd, rs1, imm & 7) | 1 << 6; }
+int sti(int rs, int rs1, int imm) { return st(rs, rs1, imm & 7) | 1 << 6; }
 int br(int cond, int offset) { return 0xC000 | cond << 11 | (offset & 0x7FF); }
 const int NOP = 0x0000;
 const int HALT = br(ALWAYS, 0);  // with the no-operation after it, loops for ever
 
 // ---- The bench --------------------------------------------------------------------
 
-unsigned char image[128];
+unsigned char image[romImageBytes];
 
 struct Bus {
     int s[16];
@@ -54,71 +56,34 @@ void save(Bus& b, const Signal& s) {
     for (int i = 0; i < s.length; i++) b.s[i] = s.serialNumber[i];
 }
 
-// The system memory's structure with the test's ROM image.
-void fixtureMemory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
-                   const Signal& DataIn, const Signal& DataOut) {
-    Signal RW(1, "RW"), Ram2Out(8, "Ram2Out"), RomOut(16, "RomOut"), enTriROM(1, "enTriROM");
-    Signal enRAM(1, "enRAM"), enTriLink(1, "enTriLink"), Ram1Out(8, "Ram1Out");
-    Signal enTriRAM(1, "enTriRAM"), nA6(1, "nA6"), RW_temp(1, "RW_temp");
-    Signal a = Addr.sub(5, 0);
-    Rom(SD(coord, "aa-ea"), a, RomOut, 64, 16, image);
-    Ram(SD(coord, "ad-ed"), (enRAM, RW, a, a), DataIn.sub(15, 8), Ram1Out, 64, 8, 6, 1, 1);
-    Ram(SD(coord, "af-ef"), (enRAM, RW, a, a), DataIn.sub(7, 0), Ram2Out, 64, 8, 6, 1, 1);
-    Nand(SD(coord, "aa"), (MReq, Read), enTriLink);
-    Not(SD(coord, "fa.aa"), Addr[6], nA6);
-    And(SD(coord, "fa.ba"), (MReq, Read, nA6), enTriROM);
-    Or(SD(coord, "fd.aa"), Read, RW_temp);
-    Not(SD(coord, "fd.aa"), RW_temp, RW);
-    And(SD(coord, "fd.ba"), (MReq, Addr[6]), enRAM);
-    And(SD(coord, "fd.ca"), (MReq, Read, Addr[6]), enTriRAM);
-    for (int i = 15; i >= 0; i--) Tsb(SD(coord, "ab-eb"), DataIn[i], enTriLink, DataOut[i]);
-    for (int i = 15; i >= 0; i--) Tsb(SD(coord, "ab-eb"), RomOut[i], enTriROM, DataOut[i]);
-    for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram1Out[j], enTriRAM, DataOut[j + 8]);
-    for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram2Out[j], enTriRAM, DataOut[j]);
-}
-
 void bench() {
-    Signal reset(1, "reset"), clock(1, "clock"), DataBus(16, "DataBus"), memory(1, "memory");
-    Signal read(1, "read"), AddrBus(16, "AddrBus"), DataWrite(16, "DataWrite");
-    Signal PC(16, "PC"), PCtmp(16, "PCtmp"), IR_ID(16, "IR_ID"), PC1(16, "PC1"), A(16, "A");
-    Signal B(16, "B"), IR1(16, "IR1"), D(16, "D"), IR_EX(16, "IR_EX"), ALUo(16, "ALUo");
-    Signal DMAR(16, "DMAR"), SMDR(16, "SMDR"), N(1, "N"), Z(1, "Z"), IR_MEM(16, "IR_MEM");
-    Signal ALUo1(16, "ALUo1"), LMDR(16, "LMDR"), IR_WB(16, "IR_WB");
-    Signal Reg0(16, "Reg0"), Reg1(16, "Reg1"), Reg2(16, "Reg2"), Reg3(16, "Reg3");
-    Signal Reg4(16, "Reg4"), Reg5(16, "Reg5"), Reg6(16, "Reg6"), Reg7(16, "Reg7");
-    Signal stallIF(1, "stallIF"), stallID(1, "stallID"), stallEX(1, "stallEX");
-    Signal stallMEM(1, "stallMEM"), branchDecision(1, "branchDecision"), WBD(4, "WBD");
-    Signal Tag1(4, "Tag1"), FR1(16, "FR1"), Tag2(4, "Tag2"), FR2(16, "FR2");
-    AdvancedPipe(SD("la-sj"), reset, clock, DataBus, memory, read, AddrBus, DataWrite, PC, PCtmp,
-                 IR_ID, PC1, A, B, IR1, D, IR_EX, ALUo, DMAR, SMDR, N, Z, IR_MEM, ALUo1, LMDR,
-                 IR_WB, Reg0, Reg1, Reg2, Reg3, Reg4, Reg5, Reg6, Reg7, stallIF, stallID,
-                 stallEX, stallMEM, branchDecision, WBD[3], WBD.sub(2, 0), Tag1, FR1, Tag2,
-                 FR2);
-    fixtureMemory(SD("ol-sn"), memory, read, AddrBus, DataWrite, DataBus);
-    Switch(SD("ad.ac-ae"), reset, '0', One, "0:RST");
-    Switch(SD("bd.ac-ae"), clock, '1', Zero, "1:CLK");
+    const TestBenchNets n(false);
+    Processor(n);
+    MemoryWithRom(SD("ol-sn"), n.memory, n.read, n.AddrBus, n.DataWrite, n.DataBus, image);
+    Switch(SD("ad.ac-ae"), n.reset, '0', One, "0:RST");
+    Switch(SD("bd.ac-ae"), n.clock, '1', Zero, "1:CLK");
 
-    save(pcBus, PC);
-    save(irId, IR_ID);
-    save(irEx, IR_EX);
-    save(irMem, IR_MEM);
-    save(irWb, IR_WB);
-    const Signal* r[8] = {&Reg0, &Reg1, &Reg2, &Reg3, &Reg4, &Reg5, &Reg6, &Reg7};
+    save(pcBus, n.PC);
+    save(irId, n.IR_ID);
+    save(irEx, n.IR_EX);
+    save(irMem, n.IR_MEM);
+    save(irWb, n.IR_WB);
+    const Signal* r[8] = {&n.Reg0, &n.Reg1, &n.Reg2, &n.Reg3, &n.Reg4, &n.Reg5, &n.Reg6, &n.Reg7};
     for (int k = 0; k < 8; k++) save(regs[k], *r[k]);
-    save(dataBus, DataBus);
-    save(addrBus, AddrBus);
-    save(dataWrite, DataWrite);
-    save(aluo, ALUo);
-    save(lmdr, LMDR);
-    sStallIF = stallIF.serialNumber[0];
-    sStallID = stallID.serialNumber[0];
-    sStallEX = stallEX.serialNumber[0];
-    sStallMEM = stallMEM.serialNumber[0];
-    sBranch = branchDecision.serialNumber[0];
-    sN = N.serialNumber[0];
-    sZ = Z.serialNumber[0];
-    sMemory = memory.serialNumber[0];
-    sRead = read.serialNumber[0];
+    save(dataBus, n.DataBus);
+    save(addrBus, n.AddrBus);
+    save(dataWrite, n.DataWrite);
+    save(aluo, n.ALUo);
+    save(lmdr, n.LMDR);
+    sStallIF = n.stallIF.serialNumber[0];
+    sStallID = n.stallID.serialNumber[0];
+    sStallEX = n.stallEX.serialNumber[0];
+    sStallMEM = n.stallMEM.serialNumber[0];
+    sBranch = n.branchDecision.serialNumber[0];
+    sN = n.N.serialNumber[0];
+    sZ = n.Z.serialNumber[0];
+    sMemory = n.memory.serialNumber[0];
+    sRead = n.read.serialNumber[0];
 }
 
 int busValue(const Bus& b) { return wireInt(b.s, b.n); }
@@ -264,6 +229,12 @@ const ProgramCase kPrograms[] = {
      {setlo(6, 20), NOP, NOP, NOP, ld(7, 6, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
       setlo(3, 3), setlo(4, 4), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0077},
      {0, 1, 2, 3, 4, 0, 20, 0x77}},
+    // ld r2; ld r3; st r2,[r3+1], then the stored word loaded back into r4:
+    // the store gets the old r2 (0x11), not the loaded 0x0ABC.
+    {"two loads, then a word reading both: the first load's old value",
+     {setlo(2, 0x11), setlo(6, 20), NOP, NOP, ld(2, 6, 0), ldi(3, 6, 1), sti(2, 3, 1), NOP, NOP,
+      NOP, ldi(4, 3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0ABC, 0x0040},
+     {0, 0, 0x0ABC, 0x40, 0x11, 0, 20, 0}},
     {"load, flag-setting use, branch: the branch waits in decode and sees the new flags",
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(SUB, 2, 1, 1, 1), br(EQ, 3), setlo(4, 1),
       setlo(5, 1), setlo(3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
@@ -429,6 +400,73 @@ TEST(PipePrograms, FlagsAfterTheWordThatSetThem) {
         EXPECT_EQ(s[11].n, ZERO);  // loaded at the rising edge, word 3 in EX
         EXPECT_EQ(s[11].z, ONE);
         EXPECT_EQ(s[12].ex, r.word);
+        EXPECT_EQ(s.back().n, r.n);
+        EXPECT_EQ(s.back().z, r.z);
+    }
+}
+
+// Two loads in a row, then a word that reads both loaded registers: it
+// stalls once behind the second load, and during that stall the first load
+// leaves the write-back stage, taking its LMDR and WBD with it. The word's
+// operand was latched in decode before that load wrote the register file, so
+// it stores the old r2 (0x11) where the loaded 0x0ABC was meant.
+TEST(PipePrograms, WordAfterTwoLoadsGetsTheFirstLoadsOldValue) {
+    std::vector<State> s = run(programNamed("two loads").program, 20);
+    const int store = sti(2, 3, 1);
+    EXPECT_EQ(s[16].ex, store);
+    EXPECT_EQ(s[16].mem, ldi(3, 6, 1));
+    EXPECT_EQ(s[16].wb, ld(2, 6, 0));
+    EXPECT_EQ(s[16].stalls, "1110");
+    EXPECT_EQ(s[16].lmdr, 0x0ABC);
+    // One stall: the first load has gone, the second is in write-back.
+    EXPECT_EQ(s[18].ex, store);
+    EXPECT_EQ(s[18].wb, ldi(3, 6, 1));
+    EXPECT_EQ(s[18].stalls, "0000");
+    EXPECT_EQ(s[18].lmdr, 0x40);
+    EXPECT_EQ(s[18].reg[2], 0x0ABC);
+    // The store's high half: the old r2 goes to RAM word 0x41.
+    EXPECT_EQ(s[21].mem, store);
+    EXPECT_EQ(s[21].read, '0');
+    EXPECT_EQ(s[21].addr, 0x41);
+    EXPECT_EQ(s[21].dataOut, 0x11);
+}
+
+// After a flag-setting setlo or sethi the flags load once more as the next
+// word enters the execute stage (psr falls while the clock is low), and the
+// ALU outputs they take are XXX whenever that word changes bit 9, the
+// operation bit that setlo and sethi have set: every word but a setlo or
+// sethi. A flag-setting next word keeps psr at ONE, so nothing loads then
+// and the word sets the flags itself at the rising edge.
+TEST(PipePrograms, FlagsAfterAFlagSettingSetloOrSethi) {
+    struct Row {
+        const char* name;
+        int first, next;
+        SignalValue n, z;  // once the next word has run
+    };
+    const int setsN = sethi(3, 0x80, 1), setsZ = setlo(3, 0x00, 1);
+    const Row rows[] = {
+        // name                          first  next                     N     Z
+        {"sethi, no-operation", setsN, NOP, XXX, XXX},
+        {"sethi, add", setsN, alu(ADD, 4, 1, 2), XXX, XXX},
+        {"sethi, add immediate", setsN, alui(ADD, 4, 1, 1), XXX, XXX},
+        {"sethi, load", setsN, ld(6, 0, 0), XXX, XXX},
+        {"sethi, store", setsN, st(6, 0, 0), XXX, XXX},
+        {"sethi, branch, offset +2", setsN, br(NEVER, 2), XXX, XXX},
+        {"sethi, setlo", setsN, setlo(4, 1), ONE, ZERO},
+        {"sethi, sethi", setsN, sethi(4, 1), ONE, ZERO},
+        {"sethi, flag-setting add", setsN, alu(ADD, 4, 1, 2, 1), ZERO, ZERO},
+        {"setlo, no-operation", setsZ, NOP, XXX, XXX},
+        {"setlo, or", setsZ, alu(OR, 4, 1, 2), XXX, XXX},
+        {"setlo, sethi", setsZ, sethi(4, 1), ZERO, ONE},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<State> s =
+            run({setlo(1, 5), setlo(2, 5), NOP, r.first, r.next, NOP, NOP, HALT, NOP}, 8);
+        // Loaded at the rising edge with the first word in EX.
+        EXPECT_EQ(s[11].n, r.first == setsN ? ONE : ZERO);
+        EXPECT_EQ(s[11].z, r.first == setsN ? ZERO : ONE);
+        EXPECT_EQ(s[12].ex, r.next);
         EXPECT_EQ(s.back().n, r.n);
         EXPECT_EQ(s.back().z, r.z);
     }

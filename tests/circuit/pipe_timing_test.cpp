@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "harness.h"
-
-void simnet();
+#include "simnet.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 
 #include "adder_chain.h"
 #include "harness.h"
-
-void simnet();
+#include "simnet.h"
 
 namespace {
 

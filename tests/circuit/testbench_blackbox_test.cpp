@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "harness.h"
-
-void simnet();
+#include "simnet.h"
 
 namespace {
 

@@ -18,8 +18,7 @@
 
 #include "harness.h"
 #include "probes.h"
-
-void simnet();
+#include "simnet.h"
 
 namespace {
 

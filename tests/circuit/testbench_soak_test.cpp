@@ -13,8 +13,7 @@
 #include "display/display.h"
 #include "display/operator.h"
 #include "harness.h"
-
-void simnet();
+#include "simnet.h"
 
 namespace {
 
@@ -75,21 +74,7 @@ long residentKiB() {
 TEST(Soak, ReferenceRunRepeatsThroughRestartsWithoutGrowing) {
     REQUIRE_X_SERVER();
     setenv("DISPLAY", xsession::Server::get().name.c_str(), 1);
-    std::string err = captureStderr([] {
-        kernelResetForTest();
-        resetOptions();
-        simnet();
-        phaseTwo = new PhaseTwo();
-        phaseTwo->listsToArrays();
-        delete phaseOne;
-        phaseOne = nullptr;
-        phaseThree = new PhaseThree();
-        phaseThree->checkConnectivity();
-        phaseThree->formActivationLists();
-        phaseFour = new PhaseFour();
-        displayStart();
-        phaseFour->runStartup();
-    });
+    std::string err = captureStderr([] { buildCircuit(simnet, true); });
     ASSERT_EQ(err.find("Unable to open X Window"), std::string::npos) << err;
 
     std::vector<PressRecord> first = referenceRun();

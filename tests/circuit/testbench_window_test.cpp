@@ -13,8 +13,7 @@
 #include "display/windex.h"
 #include "harness.h"
 #include "probes.h"
-
-void simnet();
+#include "simnet.h"
 
 using namespace xsession;
 
@@ -27,7 +26,7 @@ struct RegisterPanes {
     RegisterPanes() {
         captureStderr([] { buildCircuit(simnet); });
         useXDisplay = 0;
-        Windex w("Tovrin v20190215");
+        Windex w(windowTitle);
         for (int c = 0; c < phaseTwo->numberOfComponents; c++) {
             if (phaseTwo->drawDynamic[c] != probe) continue;
             int k, b;

@@ -44,10 +44,6 @@ std::string pattern(const std::vector<int>& wires) {
     return s;
 }
 
-std::vector<int> serials(const Signal& s) {
-    return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
-}
-
 // Wires of the part under test, bit 0 first: its input groups and outputs.
 std::vector<std::vector<int>> groups;
 std::vector<int> outs;

@@ -28,23 +28,6 @@ void setInputs(std::initializer_list<std::pair<int, SignalValue>> inputs) {
 
 std::string exactly(const std::string& s) { return s; }
 
-typedef std::vector<std::pair<SimTime, SignalValue>> Changes;
-
-// Runs the loop one iteration at a time until the circuit rests and lists
-// every change of `wire` as (time after `from`, new value).
-Changes changesOf(int wire, SimTime from) {
-    Changes seen;
-    SignalValue last = wireValue(wire);
-    while (!phaseFour->settled()) {
-        if (!phaseFour->runIteration()) break;
-        if (wireValue(wire) != last) {
-            last = wireValue(wire);
-            seen.push_back({now() - from, last});
-        }
-    }
-    return seen;
-}
-
 // ---- Two-input value tables ----------------------------------------------
 
 // Row = first input, column = second input, both in the order

@@ -43,20 +43,6 @@ std::string traceWord(const std::vector<int>& wires) {
     return out;
 }
 
-std::vector<int> serials(const Signal& s) {
-    return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
-}
-
-// Builds the counted-error case in-process, then through the driver.
-void expectCounted(void (*build)(), const std::string& message) {
-    kernelResetForTest();
-    EXPECT_EQ(captureStderr(build), message);
-    EXPECT_EQ(phaseOne->fatalDiagnosticCount, 1);
-    EXPECT_EQ(phaseOne->componentList.numberOfComponents, 1);
-    EXPECT_EXIT(buildCircuit(build), ::testing::ExitedWithCode(1),
-                ::testing::Eq(message + "1 Fatal Diagnostic(s)--Can't Continue.\n"));
-}
-
 // ---- The RAM of the processor's memory: 64 words of 8 bits, one read and
 // one write port, control (enable, strobe, write address, read address).
 std::vector<int> raddr, waddr, data, out;

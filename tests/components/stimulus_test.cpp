@@ -104,6 +104,69 @@ TEST(Stimulus, TimedPartsFromStart) {
     }
 }
 
+// Programmed times from -4 to -1: the change comes t + 4 and t + 9 after
+// the value it is timed from, at the present time itself for -4.
+namespace {
+void buildClockShortRest() {
+    Signal w(1, "w");
+    wire0 = w.serialNumber[0];
+    Clock(SD("aa"), w, 20, 5, 18, Zero);  // rest phase period - duration = -2
+}
+void buildClockEarly() {
+    Signal w(1, "w");
+    wire0 = w.serialNumber[0];
+    Clock(SD("aa"), w, -2, -4, 0, Zero);
+}
+void buildPowerOnEarly() {
+    Signal w(1, "w");
+    wire0 = w.serialNumber[0];
+    PowerOn(SD("aa"), w, -3, Zero);
+}
+void buildPulserEarly() {
+    Signal w(1, "w");
+    wire0 = w.serialNumber[0];
+    Pulser(SD("aa"), w, 'p', -2, Zero);
+}
+}  // namespace
+
+TEST(Stimulus, EarlyProgrammedTimes) {
+    struct Row {
+        const char* what;
+        void (*build)();
+        SimTime until;
+        const char* changes;
+    } rows[] = {
+        // The rest phase lasts -2 + 9 units: a cycle of period + 18 = 36.
+        {"Clock rest -2", buildClockShortRest, 96,
+         "7 XXX, 10 ZERO, 19 XXX, 24 ONE, 48 XXX, 53 ZERO, 55 XXX, 60 ONE, 84 XXX, 89 ZERO, "
+         "91 XXX, 96 ONE"},
+        // Offset -4 shows XXX at 10 itself, in the iteration after ZERO.
+        {"Clock offset -4 duration -2", buildClockEarly, 69,
+         "7 XXX, 10 ZERO, 10 XXX, 15 ONE, 17 XXX, 22 ZERO, 28 XXX, 33 ONE, 35 XXX, 40 ZERO, "
+         "46 XXX, 51 ONE, 53 XXX, 58 ZERO, 64 XXX, 69 ONE"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        buildCircuit(r.build);
+        EXPECT_EQ(trace(wire0, r.until), r.changes);
+    }
+
+    // Changes asked for before the wire's pending ones are moved after
+    // them, the definite value with a timing warning.
+    std::string changes;
+    buildCircuit(buildPowerOnEarly);
+    std::string err = captureStderr([&] { changes = trace(wire0, 1000); });
+    EXPECT_EQ(changes, "7 XXX, 10 ZERO, 11 XXX, 12 ONE");
+    EXPECT_NE(err.find("TIME WARP"), std::string::npos);
+
+    buildCircuit(buildPulserEarly);
+    trace(wire0, 1000);
+    ASSERT_EQ(now(), 10u);
+    err = captureStderr([] { pressKey('p'); });
+    EXPECT_NE(err.find("TIME WARP"), std::string::npos);
+    EXPECT_EQ(trace(wire0, 1000), "17 XXX, 20 ONE, 21 XXX, 22 ZERO");
+}
+
 TEST(Stimulus, ClockPeriodIsPeriodPlus18) {
     buildCircuit(buildClockZero);
     trace(wire0, 160);
@@ -177,10 +240,10 @@ char keyOf;
 int width;
 std::string labelOf;
 const char* sdDecal;
-int serials[3];
+int switchWires[3];
 void buildSwitchRow() {
     Signal s(width, "sw");
-    for (int i = 0; i < width; i++) serials[i] = s.serialNumber[i];
+    for (int i = 0; i < width; i++) switchWires[i] = s.serialNumber[i];
     Switch(SD("aa", sdDecal), s, keyOf, One, labelOf);
 }
 }  // namespace
@@ -216,8 +279,8 @@ TEST(Stimulus, SwitchKeysAndCaptions) {
             EXPECT_STREQ(phaseTwo->decal[c], r.caption);
             EXPECT_EQ(phaseTwo->activationsFromWindow[c][0], r.keys[c]);
             EXPECT_EQ(phaseTwo->activationsFromWindow[c][1], c);
-            EXPECT_EQ(phaseTwo->activationsFromWindow[c][2], serials[r.width - 1 - c]);
-            EXPECT_EQ(phaseTwo->outputs[c][0], serials[r.width - 1 - c]);
+            EXPECT_EQ(phaseTwo->activationsFromWindow[c][2], switchWires[r.width - 1 - c]);
+            EXPECT_EQ(phaseTwo->outputs[c][0], switchWires[r.width - 1 - c]);
         }
     }
 }
@@ -328,13 +391,13 @@ const Signal& none() {
 }
 void pulserNoOut() { Pulser(SD("aa"), none(), 'p', 20, Zero); }
 void pulserNoInit() { Pulser(SD("aa"), Signal(1, "w"), 'p', 20, none()); }
-void pulserNegative() { Pulser(SD("aa"), Signal(1, "w"), 'p', -1, Zero); }
+void pulserNegative() { Pulser(SD("aa"), Signal(1, "w"), 'p', -5, Zero); }
 void powerOnNoOut() { PowerOn(SD("ab"), none(), 30, Zero); }
-void powerOnNegative() { PowerOn(SD("ab"), Signal(1, "w"), -4, Zero); }
+void powerOnNegative() { PowerOn(SD("ab"), Signal(1, "w"), -5, Zero); }
 void clockNoInit() { Clock(SD("ac"), Signal(1, "w"), 20, 5, 50, none()); }
-void clockNegativeDuration() { Clock(SD("ac"), Signal(1, "w"), -1, 5, 50, Zero); }
+void clockNegativeDuration() { Clock(SD("ac"), Signal(1, "w"), -5, 5, 50, Zero); }
 void clockNegativeOffset() { Clock(SD("ac"), Signal(1, "w"), 20, -5, 50, Zero); }
-void clockNegativePeriod() { Clock(SD("ac"), Signal(1, "w"), 0, 5, -2, Zero); }
+void clockNegativePeriod() { Clock(SD("ac"), Signal(1, "w"), 0, 5, -5, Zero); }
 void clockShortPeriod() { Clock(SD("ac"), Signal(1, "w"), 20, 5, 15, Zero); }
 void stopNoIn() { Stop(SD("ad"), none()); }
 void switchNoInit() { Switch(SD("ae"), Signal(2, "w"), 'a', none(), "x"); }
@@ -348,18 +411,18 @@ TEST(Stimulus, ConstructionErrors) {
         {pulserNoOut, "ERROR -- Pulser at aa length error:  out.length = 0 init.length = 1\n"},
         {pulserNoInit, "ERROR -- Pulser at aa length error:  out.length = 1 init.length = 0\n"},
         {pulserNegative,
-         "ERROR -- Pulser at aa time error:  duration = -1 should not be negative\n"},
+         "ERROR -- Pulser at aa time error:  duration = -5 should not be below -4\n"},
         {powerOnNoOut, "ERROR -- PowerOn at ab length error:  out.length = 0 init.length = 1\n"},
-        {powerOnNegative, "ERROR -- PowerOn at ab time error:  time = -4 should not be negative\n"},
+        {powerOnNegative, "ERROR -- PowerOn at ab time error:  time = -5 should not be below -4\n"},
         {clockNoInit, "ERROR -- Clock at ac length error:  out.length = 1 init.length = 0\n"},
         {clockNegativeDuration,
-         "ERROR -- Clock at ac time error:  duration = -1 should not be negative\n"},
+         "ERROR -- Clock at ac time error:  duration = -5 should not be below -4\n"},
         {clockNegativeOffset,
-         "ERROR -- Clock at ac time error:  offset = -5 should not be negative\n"},
+         "ERROR -- Clock at ac time error:  offset = -5 should not be below -4\n"},
         {clockNegativePeriod,
-         "ERROR -- Clock at ac time error:  period = -2 should not be negative\n"},
+         "ERROR -- Clock at ac time error:  period = -5 should not be below -4\n"},
         {clockShortPeriod,
-         "ERROR -- Clock at ac time error:  period - duration = -5 should not be negative\n"},
+         "ERROR -- Clock at ac time error:  period - duration = -5 should not be below -4\n"},
         {stopNoIn, "ERROR -- Stop at ad length error:  in.length = 0\n"},
         {switchNoInit, "ERROR -- Switch at ae length error:  out.length = 2 init.length = 0\n"},
     };

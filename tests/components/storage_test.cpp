@@ -32,27 +32,6 @@ std::vector<SignalValue> valuesOf(const std::vector<int>& wires) {
     return v;
 }
 
-std::vector<int> serials(const Signal& s) {
-    return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
-}
-
-typedef std::vector<std::pair<SimTime, SignalValue>> Changes;
-
-// Runs the loop to rest and lists every change of `wire` as (time after
-// `from`, new value).
-Changes changesOf(int wire, SimTime from) {
-    Changes seen;
-    SignalValue last = wireValue(wire);
-    while (!phaseFour->settled()) {
-        if (!phaseFour->runIteration()) break;
-        if (wireValue(wire) != last) {
-            last = wireValue(wire);
-            seen.push_back({now() - from, last});
-        }
-    }
-    return seen;
-}
-
 // Inputs and outputs of the part under test, in the order of the rows.
 std::vector<int> ins, outs;
 

@@ -3,7 +3,12 @@
 // outputs of a module box so that they count as driven.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -19,21 +24,9 @@ void put(int serial, SignalValue v) {
 void putInt(const std::vector<int>& wires, uint64_t v) {
     for (size_t i = 0; i < wires.size(); i++) put(wires[i], (v >> i) & 1 ? ONE : ZERO);
 }
-std::vector<int> serials(const Signal& s) {
-    return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
-}
 // What the circuit writes on the error stream until it settles.
 std::string settled() {
     return captureStderr([] { settle(); });
-}
-
-void expectCounted(void (*build)(), const std::string& message) {
-    kernelResetForTest();
-    EXPECT_EQ(captureStderr(build), message);
-    EXPECT_EQ(phaseOne->fatalDiagnosticCount, 1);
-    EXPECT_EQ(phaseOne->componentList.numberOfComponents, 1);
-    EXPECT_EXIT(buildCircuit(build), ::testing::ExitedWithCode(1),
-                ::testing::Eq(message + "1 Fatal Diagnostic(s)--Can't Continue.\n"));
 }
 
 std::string undefinedBits(const char* part) {
@@ -231,6 +224,62 @@ TEST(HexOut, StreamIsDecimalAgainAfterwards) {
                   std::cerr << 26;
               }),
               "26");
+}
+
+namespace {
+// Settles with the error stream on /dev/full: true when the failed write
+// ended the run (done set, the loop stopped) and the stream shows it.
+bool lostWriteEndsTheRun() {
+    fflush(nullptr);
+    int full = open("/dev/full", O_WRONLY);
+    int saved = dup(2);
+    dup2(full, 2);
+    bool settledNormally = settle();
+    dup2(saved, 2);
+    close(saved);
+    close(full);
+    bool failed = std::cerr.fail();
+    std::cerr.clear();
+    return !settledNormally && done == 1 && failed;
+}
+void fireStderr() {
+    buildCircuit(buildStderr);
+    put(enable, ONE);
+    putInt(code, 65);
+    put(strobe, ZERO);
+    settle();
+    put(strobe, ONE);
+}
+void fireNumber(void (*build)(), int oddBit) {
+    dataWidth = 8;
+    buildCircuit(build);
+    put(ctlEnable, ONE);
+    put(ctlStrobe, ZERO);
+    putInt(data, 200);
+    settle();
+    if (oddBit >= 0) {
+        put(data[oddBit], HIZ);
+        settle();
+    }
+    put(ctlStrobe, ONE);
+}
+}  // namespace
+
+TEST(TextOut, LostWriteEndsTheRun) {
+    struct Row {
+        const char* what;
+        void (*prepare)();
+    } rows[] = {
+        {"Stderr", fireStderr},
+        {"IntOut", [] { fireNumber(buildIntOut, -1); }},
+        {"IntOut error lines", [] { fireNumber(buildIntOut, 3); }},
+        {"HexOut", [] { fireNumber(buildHexOut, -1); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.prepare();
+        EXPECT_TRUE(lostWriteEndsTheRun());
+    }
 }
 
 namespace {

@@ -65,7 +65,7 @@ TEST(Colours, ValueColourThatCannotBeAllocatedDrawsInTheForeground) {
     // A foreground from the server's colour cube, so that it differs from
     // whatever an unallocated colour would leave.
     Program run(fixture("display_probes"), {"-C", "0", "0", "255"}, &server);
-    Window w = findWindow("Tovrin v20190215", 10000, server.display);
+    Window w = findWindow(windowTitle, 10000, server.display);
     ASSERT_NE(w, 0u) << run.err();
     captureStderr([] { buildCircuit(probes); });
     struct Row {

@@ -183,6 +183,9 @@ TEST(Keys, CharacterKeys) {
     EXPECT_EQ(keyMessage(CharacterKeyOperate, 'k'), "");
     EXPECT_EQ(firstHookCalls, 1);  // only the first registered answers
     EXPECT_EQ(secondHookCalls, 0);
+    pressKey('k');  // the tests' key press is the display's
+    EXPECT_EQ(firstHookCalls, 2);
+    EXPECT_EQ(secondHookCalls, 0);
     EXPECT_EQ(keyMessage(CharacterKeyOperate, 'h'),
               "Keyboard input maps to a component, but no function exists\n");
     EXPECT_EQ(keyMessage(CharacterKeyOperate, 'q'),

@@ -1,9 +1,15 @@
 // Pane geometry: the shrunken pane rectangle, the byte panes' bars and the
-// super-probes' value boxes.
+// super-probes' value boxes; what the pane operations leave undrawn.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "display/display.h"
 #include "display/panes.h"
+#include "display/phasefive.h"
+#include "display/windex.h"
+#include "harness.h"
+#include "xsession.h"
 
 TEST(Panes, Shrink) {
     struct Row {
@@ -48,11 +54,44 @@ TEST(Panes, ByteBars) {
     }
 }
 
-TEST(Panes, NothingIsDrawnWithoutADisplayState) {
-    // Outside a run the pane operations only do their arithmetic.
-    SignalValue v[8] = {ZERO, ONE, XXX, HIZ, UNINITIALIZED, ZERO, ONE, SignalValue(7)};
-    drawPane(0, 0, 1000, 1000, ONE, true, 0.25f);
-    drawPane(0, 0, 1000, 1000, SignalValue(9), false, 0.25f);
-    drawPane_byte(0, 0, 1000, 1000, v, true, 0.25f);
-    drawPane_byte_h(0, 0, 7, 1000, v, true, 0.25f);
+// In an open window the pane operations draw nothing while there is no
+// display state (outside a run), and nothing for a code that is no signal
+// value. The same drawings with values, as a run makes them, change the
+// picture: the comparisons can see a drawing.
+TEST(Panes, NothingIsDrawnWithoutADisplayStateOrForANonValue) {
+    REQUIRE_X_SERVER();
+    setenv("DISPLAY", xsession::Server::get().name.c_str(), 1);
+    buildCircuit([] {}, true);
+    Windex* w = phaseFive->windexPointer;
+    ASSERT_NE(w->display, nullptr);
+    auto picture = [w] { return xsession::grab(w->window, w->display); };
+    const xsession::Picture blank = picture();
+    ASSERT_GT(blank.w, 0);
+
+    const SignalValue values[8] = {ZERO, ONE, XXX, HIZ, UNINITIALIZED, ZERO, ONE, XXX};
+    // Codes past ONE that the enumeration can still hold.
+    const SignalValue nonValues[8] = {SignalValue(5), SignalValue(7), SignalValue(6),
+                                      SignalValue(5), SignalValue(6), SignalValue(7),
+                                      SignalValue(5), SignalValue(6)};
+    auto drawAll = [](const SignalValue* v) {
+        drawPane(0, 0, worldMax, worldMax, v[0], true, 0.25f);
+        drawPane(0, 0, worldMax, worldMax / 2, v[1], false, 0.25f);
+        drawPane_byte(0, worldMax / 2, worldMax / 2, worldMax / 2, const_cast<SignalValue*>(v),
+                      true, 0.5f);
+        drawPane_byte_h(worldMax / 2, worldMax / 2, worldMax / 2, worldMax / 2,
+                        const_cast<SignalValue*>(v), true, 0.5f);
+    };
+
+    drawAll(nonValues);
+    EXPECT_EQ(picture(), blank) << "a code that is no value was drawn";
+
+    PhaseFive* state = phaseFive;
+    phaseFive = nullptr;
+    drawAll(values);
+    phaseFive = state;
+    EXPECT_EQ(picture(), blank) << "drawn without a display state";
+
+    drawAll(values);
+    EXPECT_NE(picture(), blank);
+    displayEnd();
 }

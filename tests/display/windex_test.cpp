@@ -15,7 +15,7 @@
 static std::unique_ptr<Windex> headlessWindow() {
     resetOptions();
     useXDisplay = 0;
-    return std::make_unique<Windex>("Tovrin v20190215");
+    return std::make_unique<Windex>(windowTitle);
 }
 
 TEST(Windex, HeadlessWindowHasDefaultSizeViewAndSubwindow) {

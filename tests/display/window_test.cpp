@@ -213,7 +213,11 @@ TEST(Window, DownPausesTheRun) {
     v.paneCentre(probeSwitch, px, py);
     key(run.window, "Down");
     key(run.window, "a");  // taken while paused, but time does not move
-    pause(500);
+    // F3 (labels off) repaints the window: once that shows, the keys before
+    // it have been taken.
+    Picture labelled = grab(run.window);
+    key(run.window, "F3");
+    EXPECT_TRUE(waitFor([&] { return grab(run.window) != labelled; }));
     EXPECT_EQ(pixel(run.window, px, py), colourZERO);
     key(run.window, "Down");
     EXPECT_TRUE(waitForPixel(run.window, px, py, colourONE));
@@ -493,8 +497,8 @@ TEST(Window, SuperProbesFromTheFunctionKeyString) {
 
 TEST(Window, ClosingTheWindowEndsTheRun) {
     REQUIRE_X_SERVER();
-    // The status line draws at every step, so the next step meets the
-    // destroyed window: a protocol error, and the run ends normally.
+    // Another client destroys the window: the run ends normally (every run
+    // state: window_waits_test.cpp).
     ProbesRun run({"-t"});
     ASSERT_NE(run.window, 0u) << run.program.err();
     xdotool("windowclose " + std::to_string(run.window));
@@ -621,7 +625,8 @@ TEST(Window, ExposedPartsAreRedrawn) {
     Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 150, 100, 500, 500, 0, 0, 0);
     XMapRaised(d, cover);
     XSync(d, False);
-    pause(200);
+    // The cover is on top once the window's picture shows it.
+    EXPECT_TRUE(waitFor([&] { return grab(run.window) != base; }));
     XDestroyWindow(d, cover);
     XSync(d, False);
     EXPECT_TRUE(waitFor([&] { return grab(run.window) == base; }));

@@ -1,16 +1,15 @@
 // Window-test support: a private X server, the program under test running
 // against it, real input through xdotool, and the window's pixels read
 // back with XGetImage.
-// Each window test executable starts its own Xvfb on a free display number
-// (so no other test's windows overlap its own); without Xvfb it uses
-// $DISPLAY; with neither the tests fail.
+// Each window test process starts its own Xvfb on a free display number,
+// so no other test's windows overlap its own; without one the test fails.
 #ifndef TOVRIN_TEST_XSESSION_H
 #define TOVRIN_TEST_XSESSION_H
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,10 +58,14 @@ inline std::string readAll(const std::string& path) {
 // expected and must not end the test.
 inline int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// A private Xvfb on a display number that Xvfb picks itself from the free
+// ones (-displayfd), with the test's own connection to it. Tests running at
+// the same time never share a server, and none ever uses $DISPLAY.
 class Server {
 public:
-    std::string name;
-    Display* display = nullptr;
+    std::string name;            // ":n"; empty when the server did not start
+    Display* display = nullptr;  // null when the server did not start
+    std::string failure;         // why it did not start
 
     // The depth-24 TrueColor server of the window tests.
     static Server& get() {
@@ -74,68 +77,76 @@ public:
         static Server s(8);
         return s;
     }
-    ~Server() {
+
+    explicit Server(int depth) {
+        XSetErrorHandler(ignoreErrors);
+        char logPath[] = "/tmp/tovrin_xvfbXXXXXX";
+        int log = mkstemp(logPath);
+        int ready[2];
+        if (log < 0 || pipe(ready) != 0) {
+            failure = "no pipe or log file for Xvfb";
+            return;
+        }
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a killed test
+            dup2(log, 1);
+            dup2(log, 2);
+            close(ready[0]);
+            std::string fd = std::to_string(ready[1]);
+            std::string screen = "1280x1024x" + std::to_string(depth);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                   "-nolisten", "tcp", (char*)nullptr);
+            _exit(127);
+        }
+        close(log);
+        close(ready[1]);
+        // Xvfb writes its display number once it accepts connections; the
+        // pipe ends without one when it fails.
+        std::string number;
+        pollfd in{ready[0], POLLIN, 0};
+        char c;
+        while (poll(&in, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (!number.empty()) {
+            name = ":" + number;
+            display = XOpenDisplay(name.c_str());
+        }
+        if (!display) {
+            stop(SIGKILL);
+            failure = "Xvfb did not start";
+            if (exitStatus == 127) failure += ": Xvfb is not installed";
+            failure += "\n" + readAll(logPath);
+            name.clear();
+        }
+        unlink(logPath);
+    }
+    ~Server() { stop(); }
+
+    // Ends the server with signal sig, the test's own connection closed first.
+    void stop(int sig = SIGTERM) {
         if (display) XCloseDisplay(display);
+        display = nullptr;
         if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+            kill(pid, sig);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (WIFEXITED(status)) exitStatus = WEXITSTATUS(status);
+            pid = 0;
         }
     }
 
 private:
     pid_t pid = 0;
-    int depth;
-    explicit Server(int screenDepth) : depth(screenDepth) {
-        XSetErrorHandler(ignoreErrors);
-        if (onPath("Xvfb")) {
-            for (int n = 40 + getpid() % 100; n < 240 && !display; n++) start(n);
-        } else if (const char* d = std::getenv("DISPLAY"); d && depth == 24) {
-            name = d;
-            display = XOpenDisplay(d);
-        }
-    }
-    void start(int n) {
-        struct stat st;
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) return;
-        std::string d = ":" + std::to_string(n);
-        pid_t p = fork();
-        if (p == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a killed test
-            FILE* null = std::fopen("/dev/null", "w");
-            dup2(fileno(null), 1);
-            dup2(fileno(null), 2);
-            std::string screen = "1280x1024x" + std::to_string(depth);
-            execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   (char*)nullptr);
-            _exit(127);
-        }
-        for (int t = 0; t < 200; t++) {
-            pause(50);
-            if (waitpid(p, nullptr, WNOHANG) == p) return;  // taken after all: next number
-            // The server must be our own: another test may have started
-            // one on the same number a moment earlier.
-            if (std::atoi(readAll(lock).c_str()) != p) continue;
-            if (Display* x = XOpenDisplay(d.c_str())) {
-                display = x;
-                name = d;
-                pid = p;
-                return;
-            }
-        }
-        kill(p, SIGKILL);
-        waitpid(p, nullptr, 0);
-    }
+    int exitStatus = -1;
 };
 
 // The display every window test needs; a test without one fails.
-#define REQUIRE_X_SERVER()                                                            \
-    do {                                                                              \
-        ASSERT_NE(xsession::Server::get().display, nullptr)                           \
-            << "no X server: Xvfb is not installed and DISPLAY names no display";     \
+#define REQUIRE_X_SERVER()                                                     \
+    do {                                                                       \
+        ASSERT_NE(xsession::Server::get().display, nullptr)                    \
+            << "no X server of the test's own: " << xsession::Server::get().failure; \
     } while (0)
-
 
 // A program run against the test's X server (or with no display at all).
 class Program {

@@ -2,6 +2,8 @@
 // executable.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "harness.h"
@@ -91,6 +93,57 @@ TEST(CommandLine, BadOptionsReportAndRunOn) {
     EXPECT_EQ(std::string(XW_geometry), std::string(19, '1'));
 }
 
+TEST(CommandLine, LargeNumbersSaturate) {
+    // Each row parses its words and reads one setting: decimal values
+    // saturate at the ends of int, flag values (any base) too, stop times
+    // at the end of 64 bits; flag numbers out of range are shown as typed.
+    struct Row {
+        std::vector<std::string> words;
+        long long (*setting)();
+        long long value;
+        const char* err;
+    } rows[] = {
+        // 2^65 + 8 and 2^64: a wrapping reader gives 8 and 0.
+        {{"tovrin", "-C", "36893488147419103240", "0", "0"}, [] { return (long long)red_fg; },
+         INT_MAX, ""},
+        {{"tovrin", "-c", "0", "-36893488147419103240", "0"}, [] { return (long long)green_bg; },
+         INT_MIN, ""},
+        {{"tovrin", "-S", "0", "0", "2147483648"}, [] { return (long long)blue_sw; }, INT_MAX, ""},
+        {{"tovrin", "-z", "1", "2", "3", "4611686018427387904"}, [] { return (long long)zSetYb; },
+         INT_MAX, ""},
+        {{"tovrin", "-p", "0", "0x10000000000000000"}, [] { return (long long)profRunTimeFlag[0]; },
+         INT_MAX, ""},
+        {{"tovrin", "-p", "1", "-0x10000000000000000"},
+         [] { return (long long)profRunTimeFlag[1]; }, INT_MIN, ""},
+        {{"tovrin", "-u", "2", "0777777777777777777777777"},
+         [] { return (long long)userRunTimeFlag[2]; }, INT_MAX, ""},
+        {{"tovrin", "-u", "3", "4294967295"}, [] { return (long long)userRunTimeFlag[3]; },
+         INT_MAX, ""},
+        {{"tovrin", "-u", "4", "-2147483648"}, [] { return (long long)userRunTimeFlag[4]; },
+         INT_MIN, ""},
+        {{"tovrin", "-p", "18446744073709551616", "5"},
+         [] { return (long long)numberOfProfRunTimeFlags; }, 0,
+         "tovrin: flag number 18446744073709551616 out of range 0-15 -- p\n"},
+        {{"tovrin", "-u", "-99999999999999999999", "5"},
+         [] { return (long long)numberOfUserRunTimeFlags; }, 0,
+         "tovrin: flag number -99999999999999999999 out of range 0-15 -- u\n"},
+        {{"tovrin", "-p", " +0016abc", "5"}, [] { return (long long)numberOfProfRunTimeFlags; }, 0,
+         "tovrin: flag number +0016 out of range 0-15 -- p\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.words[1] + " " + r.words[2]);
+        EXPECT_EQ(parse(r.words), r.err);
+        EXPECT_EQ(r.setting(), r.value);
+    }
+    // Nothing is stored at flag number 0 for a number that wraps to 0.
+    parse({"tovrin", "-p", "18446744073709551616", "5"});
+    EXPECT_EQ(profRunTimeFlag[0], -1);
+    for (const char* t : {"18446744073709551616", "36893488147419103240"}) {
+        parse({"tovrin", "-T", t});
+        EXPECT_EQ(stopTime, UINT64_MAX) << t;
+    }
+}
+
 static std::string bin(const char* name) { return std::string(TOVRIN_BIN_DIR) + "/" + name; }
 static std::string fixture(const char* name) {
     return std::string(TOVRIN_FIXTURE_DIR) + "/fixture_" + name;
@@ -117,4 +170,55 @@ TEST(Executable, ExitStatusesAndCounts) {
               "1 Fatal Diagnostic(s)--Can't Continue.\n");
     // The key help comes first, whatever the options.
     EXPECT_EQ(out, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout"));
+}
+
+// Output that cannot be written ends the program with exitOutputLost and a
+// message on the other stream: a lost key help before the build, lost
+// counts before the run, a lost help text at once.
+TEST(Executable, LostOutputEndsTheProgram) {
+    const std::string tovrin = bin("tovrin");
+    const std::string help = readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout");
+    const std::string full = ": error writing standard error: No space left on device\n";
+    const std::string closed = ": error writing standard error: Bad file descriptor\n";
+    const std::string outFull = ": error writing standard output: No space left on device\n";
+    const std::string outClosed = ": error writing standard output: Bad file descriptor\n";
+    struct Row {
+        const char* args;
+        std::string out, err;  // what reaches the stream left open
+        bool outOpen;
+    } rows[] = {
+        // arguments and redirection   standard output        standard error
+        {" -X -T 222 2>/dev/full", help + tovrin + full, "", true},
+        {" -X -T 222 2>&-", help + tovrin + closed, "", true},
+        {" -X -T 222 >/dev/full", "", tovrin + outFull, false},
+        {" -X -T 222 >&-", "", tovrin + outClosed, false},
+        {" -h 2>/dev/full", help + tovrin + full, "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args);
+        std::string out, err;
+        EXPECT_EQ(runCommand(tovrin + r.args, &out, &err), exitOutputLost);
+        if (r.outOpen) {
+            EXPECT_EQ(out, r.out);
+        } else {
+            EXPECT_EQ(err, r.err);
+        }
+    }
+}
+
+// Probe lines lost in the middle of a run without a stop time end the run
+// (a file size limit makes the writes fail with EFBIG once the error
+// stream's file is full); the lines written before are intact.
+TEST(Executable, ProbeLinesLostMidRunEndTheRun) {
+    const std::string tovrin = bin("tovrin");
+    std::string out, err;
+    EXPECT_EQ(runCommand("trap '' XFSZ; ulimit -f 50; exec " + tovrin + " -X", &out, &err, 30),
+              exitOutputLost);
+    const std::string help = readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout");
+    EXPECT_EQ(out, help + tovrin + ": error writing standard error: File too large\n");
+    const std::string golden =
+        readFile(std::string(TOVRIN_GOLDEN_DIR) + "/testbench_X_T222.stderr");
+    ASSERT_GT(err.size(), 1000u);
+    ASSERT_LT(err.size(), golden.size());
+    EXPECT_EQ(err, golden.substr(0, err.size()));
 }

@@ -2,6 +2,7 @@
 // the run loop's steps.
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "display/icons.h"
@@ -35,9 +36,11 @@ TEST(SkewHeap, EqualTimesLeaveInTheOrderTheMergeRulesFix) {
     h.add(Event(7, signalChange, 1, ONE));
     h.add(Event(7, signalChange, 2, ONE));
     EXPECT_EQ(h.min().signalSerialNumber, 1);  // the new equal-time event is not the root
-    Event copy = h.min();
-    copy.time = 99;
-    EXPECT_EQ(copy.time, 99u);
+    // min gives a copy of the root, so no caller can change a queued
+    // event's time and with it the tree's order.
+    static_assert(std::is_same<decltype(h.min()), Event>::value, "min returns a copy");
+    h.removeMin();
+    EXPECT_EQ(h.min().signalSerialNumber, 2);
     EXPECT_EQ(h.min().time, 7u);
 }
 

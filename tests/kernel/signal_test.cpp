@@ -1,6 +1,9 @@
 // Signals, the wire registry and descriptors.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "harness.h"
 
 static void noCircuit() {}
@@ -113,6 +116,43 @@ TEST(SignalRegistry, BadSliceIsReportedAndCountedAsConstructionError) {
     EXPECT_EQ(badSliceWires[0], 5);
     EXPECT_EQ(badSliceWires[1], 0);
     EXPECT_EQ(badSliceWires[2], 0);
+}
+
+// Bad slices of every width are reported and counted the same way; up to
+// maxBadSliceWidth wires they keep their requested width, beyond it they
+// get no wires instead of an allocation of gigabytes.
+TEST(SignalRegistry, AbsurdSliceGetsNoWires) {
+    struct Row {
+        int start, end;
+        int length;
+    } rows[] = {
+        // start        end          length of the result
+        {0, 9, 10},
+        {0, 65535, 65536},
+        {0, 65536, 0},
+        {0, 2000000000, 0},
+        {-2000000000, 3, 0},
+        {2000000000, -2000000000, 0},
+        {INT_MIN, INT_MAX, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.start) + "," + std::to_string(r.end));
+        int length = -1;
+        std::string err = captureStderr([&] {
+            kernelResetForTest();
+            Signal s(4, "s");
+            Signal t = s.sub(r.start, r.end);
+            length = t.length;
+            // The last bit is source bit 0, the first wire of s.
+            if (length > 0) {
+                EXPECT_EQ(t.serialNumber[length - 1], 2);
+            }
+        });
+        EXPECT_EQ(err, "Signal member sub(int,int)--bad range: " + std::to_string(r.start) + "," +
+                           std::to_string(r.end) + "\nSource length = 4\n");
+        EXPECT_EQ(phaseOne->fatalDiagnosticCount, 1);
+        EXPECT_EQ(length, r.length);
+    }
 }
 
 TEST(SignalRegistry, AssignmentOnlyPrintsItsMessage) {

@@ -88,21 +88,21 @@ const Row rows[] = {
      "Signal :: operator[] subscript out of range--\n  -- Signal = sw sub = 0\n"},
     {"pulser_out_empty", 1,
      "ERROR -- Pulser at ba length error:  out.length = 0 init.length = 1\n"},
-    {"pulser_negative", 1,
-     "ERROR -- Pulser at ba time error:  duration = -1 should not be negative\n"},
+    {"pulser_too_early", 1,
+     "ERROR -- Pulser at ba time error:  duration = -5 should not be below -4\n"},
     {"poweron_out_empty", 1,
      "ERROR -- PowerOn at ba length error:  out.length = 0 init.length = 1\n"},
     {"poweron_negative", 1,
-     "ERROR -- PowerOn at ba time error:  time = -30 should not be negative\n"},
+     "ERROR -- PowerOn at ba time error:  time = -30 should not be below -4\n"},
     {"clock_init_empty", 1,
      "ERROR -- Clock at ba length error:  out.length = 1 init.length = 0\n"},
     {"clock_duration", 1,
-     "ERROR -- Clock at ba time error:  duration = -20 should not be negative\n"},
-    {"clock_offset", 1, "ERROR -- Clock at ba time error:  offset = -5 should not be negative\n"},
+     "ERROR -- Clock at ba time error:  duration = -20 should not be below -4\n"},
+    {"clock_offset", 1, "ERROR -- Clock at ba time error:  offset = -5 should not be below -4\n"},
     {"clock_period", 1,
-     "ERROR -- Clock at ba time error:  period = -50 should not be negative\n"},
+     "ERROR -- Clock at ba time error:  period = -50 should not be below -4\n"},
     {"clock_rest_phase", 1,
-     "ERROR -- Clock at ba time error:  period - duration = -5 should not be negative\n"},
+     "ERROR -- Clock at ba time error:  period - duration = -5 should not be below -4\n"},
     {"stop_in_empty", 1, "ERROR -- Stop at ba length error:  in.length = 0\n"},
     {"probe_no_partitions", 1,
      "ERROR--Partitioned Probe at ba with no partitionSize list, in.length = 16"
@@ -180,6 +180,12 @@ const Row rows[] = {
      "Signal :: operator[] subscript out of range--\n  -- Signal = s sub = -1\n"},
     {"slice_negative", 1,
      counted("Signal member sub(int,int)--bad range: -2,1\nSource length = 4\n")},
+    {"slice_huge", 1,
+     counted("Signal member sub(int,int)--bad range: 0,2000000000\nSource length = 4\n")},
+
+    // ---- Not an error: programmed times down to -4 --------------------------------
+    // A pulser of duration -1 and a clock whose rest phase is -4.
+    {"early_times", 0, "There are 2 components.\nThere are 4 signals.\n"},
 
     // ---- Not an error: undriven inputs warn and the run goes on -----------------------
     // An AND of an undriven wire and a clock, a tri-state buffer with an

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,22 +12,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/display.h"
+#include "display/operator.h"
 
-void buildCircuit(void (*build)()) {
+void buildCircuit(void (*build)(), bool withWindow) {
     kernelResetForTest();
     resetOptions();
-    useXDisplay = 0;
-    build();
-    phaseTwo = new PhaseTwo();
-    phaseTwo->listsToArrays();
-    delete phaseOne;
-    phaseOne = nullptr;
-    phaseThree = new PhaseThree();
-    phaseThree->checkConnectivity();
-    phaseThree->formActivationLists();
-    phaseFour = new PhaseFour();
-    displayStart();
+    useXDisplay = withWindow ? 1 : 0;
+    startUp(build, "tovrin");
     phaseFour->runStartup();
 }
 
@@ -68,13 +61,32 @@ int wireInt(const int* serials, int n) {
     return v;
 }
 
-void pressKey(char keyChar) {
-    for (int j = 0; j < phaseTwo->numberOfSwitches; j++) {
-        if (phaseTwo->activationsFromWindow[j][0] == (signed char)keyChar) {
-            int c = phaseTwo->activationsFromWindow[j][1];
-            if (phaseTwo->xEventTriggered[c]) phaseTwo->xEventTriggered[c](c);
+void pressKey(char keyChar) { CharacterKeyOperate((signed char)keyChar); }
+
+std::vector<int> serials(const Signal& s) {
+    return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
+}
+
+Changes changesOf(int wire, SimTime from) {
+    Changes seen;
+    SignalValue last = wireValue(wire);
+    while (!phaseFour->settled()) {
+        if (!phaseFour->runIteration()) break;
+        if (wireValue(wire) != last) {
+            last = wireValue(wire);
+            seen.push_back({now() - from, last});
         }
     }
+    return seen;
+}
+
+void expectCounted(void (*build)(), const std::string& message) {
+    kernelResetForTest();
+    EXPECT_EQ(captureStderr(build), message);
+    EXPECT_EQ(phaseOne->fatalDiagnosticCount, 1);
+    EXPECT_EQ(phaseOne->componentList.numberOfComponents, 1);
+    EXPECT_EXIT(buildCircuit(build), ::testing::ExitedWithCode(1),
+                ::testing::Eq(message + "1 Fatal Diagnostic(s)--Can't Continue.\n"));
 }
 
 static std::string captureFd(int fd, const std::function<void()>& f) {

@@ -1,5 +1,6 @@
-// Test harness: builds a test's own circuit in-process, headless, and steps
-// the run loop until the circuit settles; also runs the real executables.
+// Test harness: builds a test's own circuit in-process, headless unless the
+// test asks for the window, and steps the run loop until the circuit
+// settles; also runs the real executables.
 #ifndef TOVRIN_HARNESS_H
 #define TOVRIN_HARNESS_H
 
@@ -14,11 +15,12 @@
 #include "kernel/options.h"
 #include "tovrin_signal.h"
 
-// Fresh kernel and options (-X), build(), flattening (which prints the two
-// counts or stops after counted errors), connectivity and activation lists,
-// event engine, display state, then the run's start-up (key hooks called).
-// The circuit is then at time 0 with every component activated.
-void buildCircuit(void (*build)());
+// Fresh kernel and options (-X unless withWindow), the driver's start-up
+// (startUp: build, flattening, which prints the two counts or stops after
+// counted errors, connectivity, activation lists, event engine, display),
+// then the run's start-up (key hooks called). The circuit is then at time 0
+// with every component activated. withWindow opens the window on $DISPLAY.
+void buildCircuit(void (*build)(), bool withWindow = false);
 
 // Runs loop iterations until the queue is empty and nothing is activated.
 // Returns false if the loop ended (done, stop time) or maxIterations passed.
@@ -32,12 +34,29 @@ void runUntil(SimTime t);
 
 SimTime now();
 SignalValue wireValue(int serial);
-// Value of bit `bit` of a signal whose serial numbers were saved.
-int wireInt(const int* serials, int n);  // -1 when a wire is not ZERO/ONE
+// The value of wires serials[0..n-1] as an integer, serials[0] the lowest
+// bit; -1 when a wire is not ZERO or ONE.
+int wireInt(const int* serials, int n);
 
-// Presses the key bound to keyChar exactly as the display does: calls the
-// key hook of the component bound to it.
+// Presses the key keyChar through the display's own key operation, as a
+// typed character: the first switch bound to it has its key hook called.
 void pressKey(char keyChar);
+
+// The serial numbers of a signal's wires, bit 0 first.
+std::vector<int> serials(const Signal& s);
+
+typedef std::vector<std::pair<SimTime, SignalValue>> Changes;
+
+// Runs the loop one iteration at a time until the circuit rests and lists
+// every change of `wire` as (time after `from`, new value).
+Changes changesOf(int wire, SimTime from);
+
+// A construction error that is counted, not fatal at once: built
+// in-process, build writes exactly message and counts one error with its
+// one component placed; through the driver the program then stops with
+// status 1 after the build, with the count line. Checked with gtest
+// expectations.
+void expectCounted(void (*build)(), const std::string& message);
 
 // Captures what f writes to the error stream (fd 2) or standard output.
 std::string captureStderr(const std::function<void()>& f);

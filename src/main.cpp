@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "kernel/kernel.h"
-
-void simnet();
+#include "kernel/output.h"
+#include "simnet.h"
 
 int main(int argc, char** argv) {
     static const char* const keyHelp[] = {
@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
     std::cout << "\033[30;48;5;28m   \033[0m <-- ONE signal\t\t\033[30;48;5;222m   \033[0m <-- HIZ signal    \n";
     std::cout << "\t\t\t\t\033[30;48;5;231m   \033[0m <-- UNINITIALIZED signal    \n\n";
     // Flushed at once: a run that never ends is often ended by a signal.
+    // Lost, it ends the program before anything else happens.
     std::cout.flush();
+    if (writeFailed(std::cout)) endIfOutputLost(argv[0]);
     Sim(argc, argv, simnet);
     return 0;
 }

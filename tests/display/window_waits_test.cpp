@@ -1,0 +1,174 @@
+// Where the program waits on its window, through the real program in a
+// private X server: the first exposure at start-up, whatever the geometry,
+// the end of the run when another client destroys the window, and the
+// sleep of a run that has nothing to do until an event comes.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "xsession.h"
+
+using namespace xsession;
+
+namespace {
+
+std::string id(Window w) { return std::to_string(w); }
+
+// The run states of the end and idle tests: the keys that bring the run of
+// the probes circuit into each, and its arguments.
+struct RunState {
+    const char* what;
+    std::vector<std::string> args;
+    const char* keys;
+};
+const RunState runStates[] = {
+    {"idle", {}, ""},
+    {"idle, status line", {"-t"}, ""},
+    {"paused", {}, "Down"},
+    {"paused, status line", {"-t"}, "Down"},
+    // The slowed-down states last: they sleep in their waits anyway.
+    {"slowed down", {}, "Left"},
+    {"slowed down, status line", {"-t"}, "Left"},
+};
+const int unslowedStates = 4;
+
+// Brings the run into state s. A key without an operation is answered on
+// standard error after the keys before it have been taken, so the answer
+// shows that the run is in that state.
+void enter(Program& run, Window w, const RunState& s) {
+    key(w, std::string(s.keys) + " q");
+    EXPECT_TRUE(waitFor([&] {
+        return run.err().find("(char=q,int=113)") != std::string::npos;
+    })) << run.err();
+}
+
+// The process state letter of /proc/<pid>/stat ('R' running, 'S' asleep).
+char processState(pid_t pid) {
+    std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(") ");
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// The pid of this test's child process running the program at path, or 0.
+pid_t childRunning(const std::string& path) {
+    char wanted[PATH_MAX];
+    if (!realpath(path.c_str(), wanted)) return 0;
+    pid_t found = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    while (dirent* entry = readdir(proc)) {
+        pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0 || found) continue;
+        std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+        size_t close = stat.rfind(") ");
+        if (close == std::string::npos) continue;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 2, "%*c %d", &parent) != 1) continue;
+        if (parent != getpid()) continue;
+        char exe[PATH_MAX];
+        std::string link = "/proc/" + std::to_string(pid) + "/exe";
+        ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+        if (n > 0 && std::string(exe, size_t(n)) == wanted) found = pid;
+    }
+    closedir(proc);
+    return found;
+}
+
+// Asleep now and at each of the next looks: a run that polled its window or
+// spun on an empty queue would be seen running.
+void expectAsleep(pid_t pid) {
+    ASSERT_TRUE(waitFor([&] { return processState(pid) == 'S'; })) << processState(pid);
+    for (int look = 0; look < 10; look++) {
+        EXPECT_EQ(processState(pid), 'S') << "look " << look;
+        pause(50);
+    }
+}
+
+}  // namespace
+
+TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
+    REQUIRE_X_SERVER();
+    // The screen is 1280 x 1024 and the border 5 pixels wide. Sizes are
+    // brought into 1..32767; the windows placed off the screen are never
+    // exposed.
+    struct Row {
+        const char* geometry;
+        int x, y, w, h;
+    } rows[] = {
+        // -g                     x       y       w      h
+        {"0x0",                 100,     25,      1,     1},
+        {"0x100",               100,     25,      1,   100},
+        {"100x0",               100,     25,    100,     1},
+        {"65536x825",           100,     25,  32767,   825},
+        {"65536x825-0-0",    -31497,    189,  32767,   825},
+        {"1025x825+5000+5000", 5000,   5000,   1025,   825},
+        {"1025x825-5000-5000", -4755, -4811,   1025,   825},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.geometry);
+        // -E: the window opens and closes again without a run.
+        Program early(fixture("display_probes"), {"-g", r.geometry, "-E"});
+        EXPECT_EQ(early.wait(), 0) << early.err();
+        // A run: the window has the fitted size, and F10, taken by the run
+        // loop's poll, ends it.
+        Program run(fixture("display_probes"), {"-g", r.geometry});
+        Window w = findWindow();
+        ASSERT_NE(w, 0u) << run.err();
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(Server::get().display, w, &a));
+        EXPECT_EQ(a.x, r.x);
+        EXPECT_EQ(a.y, r.y);
+        EXPECT_EQ(a.width, r.w);
+        EXPECT_EQ(a.height, r.h);
+        xdotool("key --window " + id(w) + " F10");
+        EXPECT_EQ(run.wait(), 0) << run.err();
+    }
+}
+
+TEST(WindowWaits, DestroyedWindowEndsTheRunInEveryState) {
+    REQUIRE_X_SERVER();
+    for (const RunState& s : runStates) {
+        SCOPED_TRACE(s.what);
+        Program run(fixture("display_probes"), s.args);
+        Window w = findWindow();
+        ASSERT_NE(w, 0u) << run.err();
+        settled(w);
+        enter(run, w, s);
+        xdotool("windowclose " + id(w));
+        EXPECT_EQ(run.wait(), 0) << run.err();
+    }
+}
+
+TEST(WindowWaits, RunWithNothingToDoSleepsUntilAnEvent) {
+    REQUIRE_X_SERVER();
+    {
+        SCOPED_TRACE("no display, queue empty");
+        Program run(fixture("display_probes"), {"-X"}, nullptr);
+        // The last change of the probes circuit.
+        ASSERT_TRUE(waitFor([&] {
+            return run.err().find("Time = 27  Probe for mux at ce  Value = ZERO\n") !=
+                   std::string::npos;
+        })) << run.err();
+        pid_t pid = childRunning(fixture("display_probes"));
+        ASSERT_GT(pid, 0);
+        expectAsleep(pid);
+    }
+    for (int i = 0; i < unslowedStates; i++) {
+        const RunState& s = runStates[i];
+        SCOPED_TRACE(s.what);
+        Program run(fixture("display_probes"), s.args);
+        Window w = findWindow();
+        ASSERT_NE(w, 0u) << run.err();
+        settled(w);
+        enter(run, w, s);
+        pid_t pid = childRunning(fixture("display_probes"));
+        ASSERT_GT(pid, 0);
+        expectAsleep(pid);
+        // The next event wakes it.
+        key(w, "F10");
+        EXPECT_EQ(run.wait(), 0) << run.err();
+    }
+}
