@@ -15,14 +15,13 @@ PhaseFour* phaseFour = nullptr;
 // The first block of event nodes is taken with the engine, before the run.
 PhaseFour::PhaseFour() { skewHeap.reserve(); }
 
-// Bus ownership: wire -> tri-state driver that owns it, indexed by wire. A
-// wire past the end counts as owned by component 0, as does one no driver
-// has taken yet. The table survives restarts.
-static std::vector<int> busOwner;
+// A wire past the end of the table counts as owned by component 0, as does
+// one no driver has taken yet. The table survives restarts.
+std::vector<int> busOwners;
 
-void resetBusOwnershipForTest() { busOwner.clear(); }
+void resetBusOwnershipForTest() { busOwners.clear(); }
 
-static int busOwnerOf(int s) { return (size_t)s < busOwner.size() ? busOwner[s] : 0; }
+static int busOwnerOf(int s) { return (size_t)s < busOwners.size() ? busOwners[s] : 0; }
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
 // Benchmark builds only: wire changes applied by the run loop, and of
@@ -245,13 +244,14 @@ void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSigna
                      deltaTime + defaultLazyTimeDelta);
 }
 
-// Nearly every request finds the bus released (HIZ) and already in the
-// table; that path makes only tail calls, so it saves no registers.
-void PhaseFour::tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
-                                    int quickTime, int lazyTime) {
+// Nearly every request that gets here finds the bus released (HIZ) and
+// already in the table; that path makes only tail calls, so it saves no
+// registers.
+void PhaseFour::tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
+                              int quickTime, int lazyTime) {
     SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
-    if (old == HIZ && (size_t)signalSerialNumber < busOwner.size()) {
-        busOwner[signalSerialNumber] = cind;
+    if (old == HIZ && (size_t)signalSerialNumber < busOwners.size()) {
+        busOwners[signalSerialNumber] = cind;
         signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
         return;
     }
@@ -269,9 +269,9 @@ __attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             break;
         case HIZ:
-            if ((size_t)signalSerialNumber >= busOwner.size())
-                busOwner.resize((size_t)signalSerialNumber + 1, 0);
-            busOwner[signalSerialNumber] = cind;
+            if ((size_t)signalSerialNumber >= busOwners.size())
+                busOwners.resize((size_t)signalSerialNumber + 1, 0);
+            busOwners[signalSerialNumber] = cind;
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             break;
         case ZERO:

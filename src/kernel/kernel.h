@@ -9,7 +9,9 @@
 #ifndef TOVRIN_KERNEL_H
 #define TOVRIN_KERNEL_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tovrin_signal.h"
 
@@ -292,6 +294,11 @@ private:
     void link(Event* node);
 };
 
+// Bus ownership: wire -> the tri-state driver that owns it, indexed by
+// wire. The engine's own; declared here for tsbSignalTransition's inline
+// path.
+extern std::vector<int> busOwners;
+
 class PhaseFour {
 public:
     SimTime time = 0;
@@ -312,8 +319,20 @@ public:
         scheduleTransition(signalSerialNumber, old, newSignalValue, quickTime, lazyTime);
     }
     void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
+    // Tri-state driver cind asks to drive the wire: on a released (HIZ) or
+    // indeterminate bus it does, taking the bus when it was released; on a
+    // driven bus only its owner may, and another driver's ZERO or ONE is
+    // refused with a message. The most frequent request, a released bus
+    // asked to stay released, is handled here without a call.
     void tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
-                             int quickTime, int lazyTime);
+                             int quickTime, int lazyTime) {
+        if (newSignalValue == HIZ && phaseThree->scheduledSignals[signalSerialNumber] == HIZ &&
+            (std::size_t)signalSerialNumber < busOwners.size()) {
+            busOwners[signalSerialNumber] = cind;
+            return;
+        }
+        tsbTransition(cind, signalSerialNumber, newSignalValue, quickTime, lazyTime);
+    }
 
     void runInitialize();
     // The start-up, then passes until the loop must end. While paused, or
@@ -332,6 +351,8 @@ public:
 
 private:
     int checkEventCountDown = 1;
+    void tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
+                       int quickTime, int lazyTime);
     void tsbTransitionFrom(SignalValue old, int cind, int signalSerialNumber,
                            SignalValue newSignalValue, int quickTime, int lazyTime);
     void scheduleTransition(int signalSerialNumber, SignalValue old, SignalValue newSignalValue,
