@@ -290,13 +290,15 @@ void Not(const SD& sd, const Signal& in, const Signal& out) {
 
 // ---- Evaluation ------------------------------------------------------------
 
+// Most buffers are disabled: the input is read only when the control is ONE.
 void tsb(int cind) {
     const int* p = phaseTwo->ports[cind];
     const SignalValue* cur = phaseThree->currentSignals;
-    SignalValue control = cur[phaseTwo->controlInputs[cind][0]];
-    SignalValue in = cur[p[portData]];
     SignalValue v = HIZ;
-    if (control == ONE && (in == ONE || in == ZERO)) v = in;
+    if (cur[phaseTwo->controlInputs[cind][0]] == ONE) {
+        SignalValue in = cur[p[portData]];
+        if (in == ONE || in == ZERO) v = in;
+    }
     phaseFour->tsbSignalTransition(cind, p[portOutput], v, quickTime, lazyTime);
 }
 
