@@ -23,8 +23,14 @@ const int lazyTime = smallLazyTime;
 //                                  ZERO  UNINIT XXX  HIZ  ONE
 const SignalValue inversion[5] = {ONE, XXX, XXX, XXX, ZERO};
 
+// Most gates have two inputs: those take a path without the loop.
 SignalValue minimumFromOne(int n, const int* wires) {
     const SignalValue* cur = phaseThree->currentSignals;
+    if (n == 2) {
+        SignalValue a = cur[wires[0]], b = cur[wires[1]];
+        SignalValue v = a < ONE ? a : ONE;
+        return b < v ? b : v;
+    }
     SignalValue v = ONE;
     for (int i = 0; i < n; i++)
         if (cur[wires[i]] < v) v = cur[wires[i]];
@@ -33,6 +39,11 @@ SignalValue minimumFromOne(int n, const int* wires) {
 
 SignalValue maximumFromZero(int n, const int* wires) {
     const SignalValue* cur = phaseThree->currentSignals;
+    if (n == 2) {
+        SignalValue a = cur[wires[0]], b = cur[wires[1]];
+        SignalValue v = a > ZERO ? a : ZERO;
+        return b > v ? b : v;
+    }
     SignalValue v = ZERO;
     for (int i = 0; i < n; i++)
         if (cur[wires[i]] > v) v = cur[wires[i]];
@@ -41,11 +52,20 @@ SignalValue maximumFromZero(int n, const int* wires) {
 
 // Parity of the data inputs; the first input that is not definite ends the
 // scan with XXX.
-SignalValue parity(int cind) {
+SignalValue parity(const int* ports) {
     const SignalValue* cur = phaseThree->currentSignals;
-    const int* in = phaseTwo->dataInputs[cind];
+    const int* in = ports + portData;
+    int n = ports[portDataCount];
+    if (n == 2) {
+        // ZERO is 0 and ONE is 4: both inputs are definite exactly when
+        // their OR has no bit but 4, and then their XOR is the parity.
+        static_assert(ZERO == 0 && ONE == 4, "codes the two-input parity relies on");
+        unsigned a = cur[in[0]], b = cur[in[1]];
+        if ((a | b) & ~4u) return XXX;
+        return (SignalValue)(a ^ b);
+    }
     SignalValue v = ZERO;
-    for (int i = 0; i < phaseTwo->numberOfDataInputs[cind]; i++) {
+    for (int i = 0; i < n; i++) {
         SignalValue s = cur[in[i]];
         if (s == ONE) v = (v == ZERO) ? ONE : ZERO;
         else if (s != ZERO) return XXX;
@@ -79,16 +99,18 @@ SignalValue complementedOr(int cind) {
     return v;
 }
 
-void drive(int cind, SignalValue v) {
-    phaseFour->signalTransition(phaseTwo->outputs[cind][0], v, quickTime, lazyTime);
+void drive(const int* ports, SignalValue v) {
+    phaseFour->signalTransition(ports[portOutput], v, quickTime, lazyTime);
 }
 
-SignalValue dataMinimum(int cind) {
-    return minimumFromOne(phaseTwo->numberOfDataInputs[cind], phaseTwo->dataInputs[cind]);
+void drive(int cind, SignalValue v) { drive(phaseTwo->ports[cind], v); }
+
+SignalValue dataMinimum(const int* ports) {
+    return minimumFromOne(ports[portDataCount], ports + portData);
 }
 
-SignalValue dataMaximum(int cind) {
-    return maximumFromZero(phaseTwo->numberOfDataInputs[cind], phaseTwo->dataInputs[cind]);
+SignalValue dataMaximum(const int* ports) {
+    return maximumFromZero(ports[portDataCount], ports + portData);
 }
 
 [[noreturn]] void stop() {
@@ -268,24 +290,47 @@ void Not(const SD& sd, const Signal& in, const Signal& out) {
 
 // ---- Evaluation ------------------------------------------------------------
 
+// Most buffers are disabled: the input is read only when the control is ONE.
 void tsb(int cind) {
-    SignalValue in = phaseThree->currentSignals[phaseTwo->dataInputs[cind][0]];
-    SignalValue control = phaseThree->currentSignals[phaseTwo->controlInputs[cind][0]];
+    const int* p = phaseTwo->ports[cind];
+    const SignalValue* cur = phaseThree->currentSignals;
     SignalValue v = HIZ;
-    if (control == ONE && (in == ONE || in == ZERO)) v = in;
-    phaseFour->tsbSignalTransition(cind, phaseTwo->outputs[cind][0], v, quickTime, lazyTime);
+    if (cur[phaseTwo->controlInputs[cind][0]] == ONE) {
+        SignalValue in = cur[p[portData]];
+        if (in == ONE || in == ZERO) v = in;
+    }
+    phaseFour->tsbSignalTransition(cind, p[portOutput], v, quickTime, lazyTime);
 }
 
 void not_(int cind) {
-    drive(cind, inversion[phaseThree->currentSignals[phaseTwo->dataInputs[cind][0]]]);
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[phaseThree->currentSignals[p[portData]]]);
 }
 
-void and_(int cind) { drive(cind, dataMinimum(cind)); }
-void nand(int cind) { drive(cind, inversion[dataMinimum(cind)]); }
-void or_(int cind) { drive(cind, dataMaximum(cind)); }
-void nor(int cind) { drive(cind, inversion[dataMaximum(cind)]); }
-void xor_(int cind) { drive(cind, parity(cind)); }
-void xnor(int cind) { drive(cind, inversion[parity(cind)]); }
+void and_(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, dataMinimum(p));
+}
+void nand(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[dataMinimum(p)]);
+}
+void or_(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, dataMaximum(p));
+}
+void nor(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[dataMaximum(p)]);
+}
+void xor_(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, parity(p));
+}
+void xnor(int cind) {
+    const int* p = phaseTwo->ports[cind];
+    drive(p, inversion[parity(p)]);
+}
 void iand(int cind) { drive(cind, complementedAnd(cind)); }
 void inand(int cind) { drive(cind, complement(complementedAnd(cind))); }
 void cior(int cind) { drive(cind, complementedOr(cind)); }

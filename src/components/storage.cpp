@@ -110,29 +110,32 @@ void BitAddressibleRegister(const SD& sd, const Signal& clear, const Signal& set
 
 void dff(int cind) {
     int& state = phaseTwo->state[cind];
-    int q = phaseTwo->outputs[cind][0];
+    const int* ports = phaseTwo->ports[cind];
     // The first evaluation after a (re)start reads no input.
     if (state == 0) {
         state = 1;
-        output(q, XXX);
+        output(ports[portOutput], XXX);
         return;
     }
+    // Most evaluations change nothing: read the clock only with reset and
+    // set both low, and the data and output wires only when they are used.
     const SignalValue* cur = phaseThree->currentSignals;
-    const int* in = phaseTwo->dataInputs[cind];
-    SignalValue r = cur[in[0]], c = cur[in[1]], d = cur[in[2]], s = cur[in[3]];
+    const int* in = ports + portData;
+    SignalValue r = cur[in[0]], s = cur[in[3]];
     if (r == ZERO && s == ZERO) {
-        if (state == 1 && c == ZERO) {
-            state = 2;
+        SignalValue c = cur[in[1]];
+        if (state == 1) {
+            if (c == ZERO) state = 2;
         } else if (state == 2 && c == ONE) {
             state = 1;
-            output(q, d);
+            output(ports[portOutput], cur[in[2]]);
         }
     } else if (r == ZERO && s == ONE) {
         state = 1;
-        output(q, ONE);
+        output(ports[portOutput], ONE);
     } else if (r == ONE && s == ZERO) {
         state = 1;
-        output(q, ZERO);
+        output(ports[portOutput], ZERO);
     }
 }
 

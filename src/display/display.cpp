@@ -40,7 +40,9 @@ void displayStartupDrawing() {
     p->windexPointer->drawSubWindow();
 }
 
+// Without a window no event can come: a headless run polls for nothing.
 static void drainWindowEvents() {
+    if (!phaseFive->windexPointer->display) return;
     while (anyWindowEvents()) {
     }
 }

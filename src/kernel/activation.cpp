@@ -18,6 +18,14 @@ PhaseThree::PhaseThree() {
     activationList = new int*[ns > 0 ? ns : 1]();
     activationWords = (nc + 63) / 64;
     componentsActivated = new uint64_t[activationWords > 0 ? activationWords : 1]();
+    summaryWords = (activationWords + 63) / 64;
+    activeWords = new uint64_t[summaryWords > 0 ? summaryWords : 1]();
+    hasEvaluate = new uint64_t[activationWords > 0 ? activationWords : 1]();
+    hasPane = new uint64_t[activationWords > 0 ? activationWords : 1]();
+    for (int c = 0; c < nc; c++) {
+        if (phaseTwo->logicEvaluate[c]) hasEvaluate[c >> 6] |= uint64_t(1) << (c & 63);
+        if (phaseTwo->drawDynamic[c]) hasPane[c >> 6] |= uint64_t(1) << (c & 63);
+    }
     // The start-up drawing reads the wires before the run initialises them:
     // give them the values the initialisation will give.
     for (int s = 0; s < ns; s++) {
@@ -91,4 +99,23 @@ void PhaseThree::formActivationLists() {
         lengthOfActivationList[w] = 0;
     }
     visit(true);
+
+    // Lists are ascending, so a word's components stand together.
+    activationMarkStart = new int[ns + 1];
+    int pairs = 0;
+    for (int w = 0; w < ns; w++) {
+        activationMarkStart[w] = pairs;
+        for (int k = 0; k < lengthOfActivationList[w]; k++)
+            if (k == 0 || activationList[w][k] >> 6 != activationList[w][k - 1] >> 6) pairs++;
+    }
+    activationMarkStart[ns] = pairs;
+    activationMarks = new ActivationMark[pairs > 0 ? pairs : 1];
+    for (int w = 0; w < ns; w++) {
+        ActivationMark* m = activationMarks + activationMarkStart[w] - 1;
+        for (int k = 0; k < lengthOfActivationList[w]; k++) {
+            int c = activationList[w][k];
+            if (k == 0 || c >> 6 != activationList[w][k - 1] >> 6) *++m = {c >> 6, 0, uint64_t(1) << ((c >> 6) & 63)};
+            m->mask |= uint64_t(1) << (c & 63);
+        }
+    }
 }

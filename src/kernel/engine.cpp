@@ -3,7 +3,7 @@
 #include <time.h>
 
 #include <iostream>
-#include <map>
+#include <vector>
 
 #include "display/display.h"
 #include "kernel/kernel.h"
@@ -12,11 +12,16 @@
 
 PhaseFour* phaseFour = nullptr;
 
-// Bus ownership: wire -> tri-state driver that owns it. A wire with no entry
-// counts as owned by component 0. The map survives restarts.
-static std::map<int, int> m;
+// The first block of event nodes is taken with the engine, before the run.
+PhaseFour::PhaseFour() { skewHeap.reserve(); }
 
-void resetBusOwnershipForTest() { m.clear(); }
+// A wire past the end of the table counts as owned by component 0, as does
+// one no driver has taken yet. The table survives restarts.
+std::vector<int> busOwners;
+
+void resetBusOwnershipForTest() { busOwners.clear(); }
+
+static int busOwnerOf(int s) { return (size_t)s < busOwners.size() ? busOwners[s] : 0; }
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
 // Benchmark builds only: wire changes applied by the run loop, and of
@@ -34,13 +39,16 @@ uint64_t tovrinXxxTransitionCount = 0;
 // event allocates nothing once the queue has reached its working size.
 static const int eventBlockSize = 4096;
 
-Event* SkewHeap::allocNode() {
-    if (!freeList) {
-        Event* block = new Event[eventBlockSize];
-        for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
-        block[eventBlockSize - 1].rptr = nullptr;
-        freeList = block;
-    }
+void SkewHeap::reserve() {
+    if (freeList) return;
+    Event* block = new Event[eventBlockSize];
+    for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
+    block[eventBlockSize - 1].rptr = nullptr;
+    freeList = block;
+}
+
+inline Event* SkewHeap::allocNode() {
+    if (!freeList) reserve();
     Event* e = freeList;
     freeList = e->rptr;
     return e;
@@ -86,16 +94,50 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
     return result;
 }
 
+// merge(root, node) for a single node, which has no children: the walk
+// goes down the same path as the loop above, swapping each visited node's
+// children, until the node is strictly earlier than the subtree it meets
+// (that subtree becomes its left child) or the path ends.
+inline void SkewHeap::link(Event* node) {
+    SimTime t = node->time;
+    node->rptr = nullptr;
+    Event** slot = &root;
+    Event* h1 = root;
+    while (h1 && !(t < h1->time)) {
+        *slot = h1;
+        Event* left = h1->lptr;
+        if (!left) {
+            h1->lptr = node;
+            node->lptr = nullptr;
+            length++;
+            return;
+        }
+        Event* right = h1->rptr;
+        h1->rptr = left;
+        slot = &h1->lptr;
+        h1 = right;
+    }
+    *slot = node;
+    node->lptr = h1;
+    length++;
+}
+
+inline void SkewHeap::insert(SimTime t, int s, SignalValue v) {
+    Event* node = allocNode();
+    node->time = t;
+    node->eventType = signalChange;
+    node->signalSerialNumber = s;
+    node->sigValue = v;
+    link(node);
+}
+
 void SkewHeap::add(Event qe) {
     Event* node = allocNode();
-    node->lptr = nullptr;
-    node->rptr = nullptr;
     node->time = qe.time;
     node->eventType = qe.eventType;
     node->signalSerialNumber = qe.signalSerialNumber;
     node->sigValue = qe.sigValue;
-    root = merge(root, node);
-    length++;
+    link(node);
 }
 
 void SkewHeap::removeMin() {
@@ -185,13 +227,11 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     p3->scheduledSignals[s] = v;
     p3->scheduledTimes[s] = t;
     p3->whenScheduled[s] = engine->time;
-    engine->skewHeap.add(Event(t, signalChange, s, v));
+    engine->skewHeap.insert(t, s, v);
 }
 
-void PhaseFour::signalTransition(int signalSerialNumber, SignalValue newSignalValue,
-                                 int quickTime, int lazyTime) {
-    SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
-    if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
+void PhaseFour::scheduleTransition(int signalSerialNumber, SignalValue old,
+                                   SignalValue newSignalValue, int quickTime, int lazyTime) {
     const Step& st = transitionTable[old][newSignalValue];
     SimTime q = time + (SimTime)quickTime, l = time + (SimTime)lazyTime;
     enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, st.v1);
@@ -204,21 +244,39 @@ void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSigna
                      deltaTime + defaultLazyTimeDelta);
 }
 
-void PhaseFour::tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
-                                    int quickTime, int lazyTime) {
+// Nearly every request that gets here finds the bus released (HIZ) and
+// already in the table; that path makes only tail calls, so it saves no
+// registers.
+void PhaseFour::tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
+                              int quickTime, int lazyTime) {
     SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
+    if (old == HIZ && (size_t)signalSerialNumber < busOwners.size()) {
+        busOwners[signalSerialNumber] = cind;
+        signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
+        return;
+    }
+    tsbTransitionFrom(old, cind, signalSerialNumber, newSignalValue, quickTime, lazyTime);
+}
+
+// Every other case, kept out of line.
+__attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int cind,
+                                                            int signalSerialNumber,
+                                                            SignalValue newSignalValue,
+                                                            int quickTime, int lazyTime) {
     switch (old) {
         case UNINITIALIZED:
         case XXX:
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             break;
         case HIZ:
-            m[signalSerialNumber] = cind;
+            if ((size_t)signalSerialNumber >= busOwners.size())
+                busOwners.resize((size_t)signalSerialNumber + 1, 0);
+            busOwners[signalSerialNumber] = cind;
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             break;
         case ZERO:
         case ONE:
-            if (m[signalSerialNumber] == cind) {
+            if (busOwnerOf(signalSerialNumber) == cind) {
                 signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
             } else if (newSignalValue == ZERO || newSignalValue == ONE) {
                 std::cout << "Another Tsb at " << phaseTwo->rcpos[cind]
@@ -255,6 +313,7 @@ void PhaseFour::runInitialize() {
     }
     int nc = phaseTwo->numberOfComponents;
     for (int w = 0; w < phaseThree->activationWords; w++) phaseThree->componentsActivated[w] = 0;
+    for (int w = 0; w < phaseThree->summaryWords; w++) phaseThree->activeWords[w] = 0;
     for (int c = 0; c < nc; c++) {
         phaseThree->activate(c);
         phaseTwo->state[c] = 0;
@@ -302,30 +361,51 @@ bool PhaseFour::runIteration() {
 
     // EVALUATE ACTIVATED
     // Hooks never activate components, so the marks are fixed during the
-    // pass; scanning them a word at a time still visits ascending indices.
+    // pass and each word is cleared as it is taken; scanning them a word at
+    // a time still visits ascending indices.
     uint64_t* marks = phaseThree->componentsActivated;
-    int words = phaseThree->activationWords;
+    uint64_t* activeWords = phaseThree->activeWords;
     ComponentHook* evaluate = phaseTwo->logicEvaluate;
-    ComponentHook* draw = phaseTwo->drawDynamic;
-    for (int w = 0; w < words; w++) {
-        uint64_t bits = marks[w];
-        while (bits) {
-            int i = (w << 6) + __builtin_ctzll(bits);
-            bits &= bits - 1;
-            if (evaluate[i]) evaluate[i](i);
-            // Only components with a pane hook have anything to draw.
-            if (draw[i]) displayPaneDrawing(i);
-        }
+    const uint64_t* hasEvaluate = phaseThree->hasEvaluate;
+    const uint64_t* hasPane = phaseThree->hasPane;
+    for (int sw = 0; sw < phaseThree->summaryWords; sw++) {
+        uint64_t pending = activeWords[sw];
+        if (!pending) continue;
+        activeWords[sw] = 0;
+        do {
+            int w = (sw << 6) + __builtin_ctzll(pending);
+            pending &= pending - 1;
+            uint64_t bits = marks[w];
+            marks[w] = 0;
+            uint64_t evaluated = bits & hasEvaluate[w];
+            // Only components with a pane hook have anything to draw; each
+            // is drawn after its own evaluation, before the next component's.
+            uint64_t drawn = bits & hasPane[w];
+            if (!drawn) {
+                while (evaluated) {
+                    int i = (w << 6) + __builtin_ctzll(evaluated);
+                    evaluated &= evaluated - 1;
+                    evaluate[i](i);
+                }
+                continue;
+            }
+            for (bits = evaluated | drawn; bits; bits &= bits - 1) {
+                int bit = __builtin_ctzll(bits);
+                int i = (w << 6) + bit;
+                if ((evaluated >> bit) & 1) evaluate[i](i);
+                if ((drawn >> bit) & 1) displayPaneDrawing(i);
+            }
+        } while (pending);
     }
 
     displayValueBoxes();
-
-    for (int w = 0; w < words; w++) marks[w] = 0;
 
     // ADVANCE TIME, APPLY EVENTS
     if (!skewHeap.isEmpty()) {
         time = skewHeap.root->time;
         SignalValue* current = phaseThree->currentSignals;
+        const PhaseThree::ActivationMark* activation = phaseThree->activationMarks;
+        const int* activationStart = phaseThree->activationMarkStart;
         while (!skewHeap.isEmpty() && skewHeap.root->time == time) {
             const Event& thisEvent = *skewHeap.root;
             int s = thisEvent.signalSerialNumber;
@@ -337,10 +417,11 @@ bool PhaseFour::runIteration() {
                     thisEvent.sigValue == ZERO || thisEvent.sigValue == ONE;
                 tovrinXxxTransitionCount += thisEvent.sigValue == XXX;
 #endif
-                const int* list = phaseThree->activationList[s];
-                for (int k = phaseThree->lengthOfActivationList[s] - 1; k >= 0; k--) {
-                    int c = list[k];
-                    marks[c >> 6] |= uint64_t(1) << (c & 63);
+                const PhaseThree::ActivationMark* m = activation + activationStart[s];
+                const PhaseThree::ActivationMark* end = activation + activationStart[s + 1];
+                for (; m != end; m++) {
+                    marks[m->word] |= m->mask;
+                    activeWords[m->word >> 6] |= m->wordBit;
                 }
             }
             skewHeap.removeMin();

@@ -9,12 +9,17 @@
 #ifndef TOVRIN_KERNEL_H
 #define TOVRIN_KERNEL_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tovrin_signal.h"
 
 typedef void (*ComponentHook)(int);
 typedef uint64_t SimTime;
+
+// Fields of a component's port record (PhaseTwo::ports).
+enum PortField { portOutput = 0, portDataCount = 1, portData = 2 };
 
 // ---- Registration lists (phase one) --------------------------------------
 
@@ -153,6 +158,11 @@ public:
     char** decal = nullptr;
     int* numberOfDataInputs = nullptr;
     int** dataInputs = nullptr;
+    // What a gate or flip-flop hook reads, packed in one record per
+    // component: at portOutput the first output wire (-1 with none), at
+    // portDataCount the number of data inputs and from portData on the data
+    // inputs themselves, which dataInputs points at.
+    int** ports = nullptr;
     int* numberOfControlInputs = nullptr;
     int** controlInputs = nullptr;
     int* numberOfOutputs = nullptr;
@@ -195,6 +205,25 @@ public:
     // scans a word at a time and still visits components in ascending order.
     uint64_t* componentsActivated = nullptr;
     int activationWords = 0;
+    // One bit per word of componentsActivated, set whenever a mark is set
+    // in that word, so that the pass skips the empty words a summary word
+    // at a time. A set bit may stand over an empty word, never the reverse.
+    uint64_t* activeWords = nullptr;
+    int summaryWords = 0;
+    // The activation lists again, as the marks they set: wire w's entries
+    // are activationMarks[activationMarkStart[w]] up to the start of w + 1,
+    // one per word of componentsActivated that its list touches.
+    struct ActivationMark {
+        int word;
+        uint64_t mask;
+        uint64_t wordBit;  // the word's bit in its summary word
+    };
+    ActivationMark* activationMarks = nullptr;
+    int* activationMarkStart = nullptr;
+    // Per word of componentsActivated: which components have an evaluation
+    // hook, and which a pane hook.
+    uint64_t* hasEvaluate = nullptr;
+    uint64_t* hasPane = nullptr;
     SignalValue* scheduledSignals = nullptr;
     SimTime* scheduledTimes = nullptr;
     SimTime* whenScheduled = nullptr;
@@ -207,7 +236,10 @@ public:
     ~PhaseThree() {}
 
     bool isActivated(int c) const { return (componentsActivated[c >> 6] >> (c & 63)) & 1; }
-    void activate(int c) { componentsActivated[c >> 6] |= uint64_t(1) << (c & 63); }
+    void activate(int c) {
+        componentsActivated[c >> 6] |= uint64_t(1) << (c & 63);
+        activeWords[c >> 12] |= uint64_t(1) << ((c >> 6) & 63);
+    }
 };
 
 extern PhaseThree* phaseThree;
@@ -242,6 +274,10 @@ public:
     SkewHeap() {}
     ~SkewHeap();
     void add(Event qe);
+    // Fills an empty free list with a block of nodes.
+    void reserve();
+    // add for an event built from its parts; the engine's own, inlined there.
+    void insert(SimTime t, int signalSerialNumber, SignalValue v);
     Event min() const { return *root; }
     void removeMin();
     int isEmpty() const { return root == nullptr; }
@@ -255,21 +291,48 @@ public:
 private:
     Event* freeList = nullptr;
     Event* allocNode();
+    void link(Event* node);
 };
+
+// Bus ownership: wire -> the tri-state driver that owns it, indexed by
+// wire. The engine's own; declared here for tsbSignalTransition's inline
+// path.
+extern std::vector<int> busOwners;
 
 class PhaseFour {
 public:
     SimTime time = 0;
     SkewHeap skewHeap;
 
-    PhaseFour() {}
+    PhaseFour();
     ~PhaseFour() {}
 
+    // Schedules the wire's change to newSignalValue at the quick or lazy
+    // delay from now, as the transition rules say for the value last
+    // scheduled on it. A request equal to that value, or with either value
+    // outside the five codes, changes nothing; it returns here, without a
+    // call, since about half of all requests are of that kind.
     void signalTransition(int signalSerialNumber, SignalValue newSignalValue, int quickTime,
-                          int lazyTime);
+                          int lazyTime) {
+        SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
+        if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
+        scheduleTransition(signalSerialNumber, old, newSignalValue, quickTime, lazyTime);
+    }
     void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
+    // Tri-state driver cind asks to drive the wire: on a released (HIZ) or
+    // indeterminate bus it does, taking the bus when it was released; on a
+    // driven bus only its owner may, and another driver's ZERO or ONE is
+    // refused with a message. The most frequent request, a released bus
+    // asked to stay released, is handled here without a call.
     void tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
-                             int quickTime, int lazyTime);
+                             int quickTime, int lazyTime) {
+        if (newSignalValue == HIZ && phaseThree->scheduledSignals[signalSerialNumber] == HIZ &&
+            (std::size_t)signalSerialNumber < busOwners.size()) {
+            busOwners[signalSerialNumber] = cind;
+            return;
+        }
+        tsbTransition(cind, signalSerialNumber, newSignalValue, quickTime, lazyTime);
+    }
 
     void runInitialize();
     // The start-up, then passes until the loop must end. While paused, or
@@ -288,6 +351,12 @@ public:
 
 private:
     int checkEventCountDown = 1;
+    void tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
+                       int quickTime, int lazyTime);
+    void tsbTransitionFrom(SignalValue old, int cind, int signalSerialNumber,
+                           SignalValue newSignalValue, int quickTime, int lazyTime);
+    void scheduleTransition(int signalSerialNumber, SignalValue old, SignalValue newSignalValue,
+                            int quickTime, int lazyTime);
     void callKeyHooks();
 };
 

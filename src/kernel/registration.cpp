@@ -158,6 +158,7 @@ void PhaseTwo::listsToArrays() {
     decal = zeroed<char*>(nc);
     numberOfDataInputs = zeroed<int>(nc);
     dataInputs = zeroed<int*>(nc);
+    ports = zeroed<int*>(nc);
     numberOfControlInputs = zeroed<int>(nc);
     controlInputs = zeroed<int*>(nc);
     numberOfOutputs = zeroed<int>(nc);
@@ -190,7 +191,13 @@ void PhaseTwo::listsToArrays() {
         rcpos[i] = copyText(n->graphicPosition);
         decal[i] = copyText(n->decal);
         numberOfDataInputs[i] = n->numberOfDataInputs;
-        dataInputs[i] = copyArray(n->numberOfDataInputs, n->dataInputs);
+        ports[i] = new int[portData + (n->numberOfDataInputs > 0 ? n->numberOfDataInputs : 0)];
+        ports[i][portOutput] = n->numberOfOutputs > 0 && n->outputs ? n->outputs[0] : -1;
+        ports[i][portDataCount] = n->numberOfDataInputs;
+        if (n->numberOfDataInputs > 0 && n->dataInputs) {
+            memcpy(ports[i] + portData, n->dataInputs, sizeof(int) * n->numberOfDataInputs);
+            dataInputs[i] = ports[i] + portData;
+        }
         numberOfControlInputs[i] = n->numberOfControlInputs;
         controlInputs[i] = copyArray(n->numberOfControlInputs, n->controlInputs);
         numberOfOutputs[i] = n->numberOfOutputs;
