@@ -88,8 +88,7 @@ static LoopTimes timedRun(void (*build)(), uint64_t stop, AfterIteration afterIt
 
 static void report(const char* name, const LoopTimes& t, double cycles) {
     printf("bench=%s\n", name);
-    printf("components=%d\nsignals=%d\n", phaseTwo->numberOfComponents,
-           phaseTwo->numberOfSignals);
+    printf("components=%d\nsignals=%d\n", phaseTwo->numberOfComponents, phaseTwo->numberOfSignals);
     printf("startup_seconds=%.6f\nseconds=%.6f\nuser_seconds=%.6f\n", t.startup, t.wall, t.user);
 #ifdef TOVRIN_COUNT_TRANSITIONS
     // transitions counts every change the run loop applies; of those,
@@ -158,8 +157,7 @@ static void settleRun() {
 }
 
 static double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 static int runDisplay(long presses) {

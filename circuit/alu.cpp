@@ -4,8 +4,8 @@
 #include "blocks.h"
 #include "tovrin.h"
 
-void Adder(const SD& coord, const Signal& cin, const Signal& a, const Signal& b,
-           const Signal& cout, const Signal& sum) {
+void Adder(const SD& coord, const Signal& cin, const Signal& a, const Signal& b, const Signal& cout,
+           const Signal& sum) {
     Module(coord, "Adder", (cin, a, b), (cout, sum));
 
     Signal z(1, "z");

@@ -53,8 +53,8 @@ void Equals(const SD& coord, const Signal& a, const Signal& b, const Signal& equ
 //   a      --|       |-- sum       n-bit Adder takes three parameters).
 //   b      --|       |             6 components, 3 wires.
 //            +-------+
-void Adder(const SD& coord, const Signal& cin, const Signal& a, const Signal& b,
-           const Signal& cout, const Signal& sum);
+void Adder(const SD& coord, const Signal& cin, const Signal& a, const Signal& b, const Signal& cout,
+           const Signal& sum);
 
 //            +------------+
 //   cin    --| Subtracter |-- cout   one-bit full subtracter: s = a - b - cin,

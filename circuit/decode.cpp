@@ -40,8 +40,7 @@ void InstructionDecoder(const SD& coord, const Signal& IR, const Signal& alu, co
     Decoder(sd, One, IR.sub(15, 14), (branch, st, ld, alu));
     And(sd, (alu, IR[10]), psr);
     Or(sd, IR[6], immediate);
-    Decoder(sd, One, IR.sub(9, 7),
-            (hi1, hi2, lo1, lo2, or_output, and_output, subtract, add));
+    Decoder(sd, One, IR.sub(9, 7), (hi1, hi2, lo1, lo2, or_output, and_output, subtract, add));
     Or(sd, (hi1, hi2), _sethi);
     Or(sd, (lo1, lo2), _setlo);
     And(sd, (alu, _sethi), sethi);

@@ -22,9 +22,8 @@ void DataForwRegs(const SD& coord, const Signal& reset, const Signal& update, co
 
 // useFR is the AND of valid and equals, so a valid bit of ZERO passes other
 // whatever the register numbers hold.
-void GP_DataForwCircuit(const SD& coord, const Signal& reg, const Signal& valid,
-                        const Signal& tag, const Signal& fr, const Signal& other,
-                        const Signal& out) {
+void GP_DataForwCircuit(const SD& coord, const Signal& reg, const Signal& valid, const Signal& tag,
+                        const Signal& fr, const Signal& other, const Signal& out) {
     Module(coord, "GP_DataForwCircuit", (reg, valid, tag, fr, other), out);
 
     Signal equals(1, "equals");
@@ -44,8 +43,7 @@ void ALU1(const SD& coord, const Signal& PC1, const Signal& A, const Signal& alu
           const Signal& branch, const Signal& setlo, const Signal& reg, const Signal& Tag1,
           const Signal& FR1, const Signal& Tag2, const Signal& FR2, const Signal& WBD,
           const Signal& LMDR, const Signal& out) {
-    Module(coord, "ALU1", (PC1, A, alu3, branch, setlo, reg, Tag1, FR1, Tag2, FR2, WBD, LMDR),
-           out);
+    Module(coord, "ALU1", (PC1, A, alu3, branch, setlo, reg, Tag1, FR1, Tag2, FR2, WBD, LMDR), out);
 
     Signal d(16, "d");
     Signal c(16, "c");
@@ -63,8 +61,8 @@ void ALU2(const SD& coord, const Signal& B, const Signal& IR1, const Signal& bra
           const Signal& hilo, const Signal& immediate, const Signal& reg, const Signal& Tag1,
           const Signal& FR1, const Signal& Tag2, const Signal& FR2, const Signal& WBD,
           const Signal& LMDR, const Signal& out) {
-    Module(coord, "ALU2",
-           (B, IR1, branch, hilo, immediate, reg, Tag1, FR1, Tag2, FR2, WBD, LMDR), out);
+    Module(coord, "ALU2", (B, IR1, branch, hilo, immediate, reg, Tag1, FR1, Tag2, FR2, WBD, LMDR),
+           out);
 
     Signal condition(1, "condition");
     Signal c(16, "c");

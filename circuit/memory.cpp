@@ -46,10 +46,10 @@ void MemoryWithRom(const SD& coord, const Signal& MReq, const Signal& Read, cons
 
     // RAM control, from bit 0 up: read address, write address, strobe, enable.
     Rom(SD(coord, "aa-ea"), Addr.sub(5, 0), RomOut, 64, 16, romImage);
-    Ram(SD(coord, "ad-ed"), (enRAM, RW, Addr.sub(5, 0), Addr.sub(5, 0)), DataIn.sub(15, 8),
-        Ram1Out, 64, 8, 6, 1, 1);
-    Ram(SD(coord, "af-ef"), (enRAM, RW, Addr.sub(5, 0), Addr.sub(5, 0)), DataIn.sub(7, 0),
-        Ram2Out, 64, 8, 6, 1, 1);
+    Ram(SD(coord, "ad-ed"), (enRAM, RW, Addr.sub(5, 0), Addr.sub(5, 0)), DataIn.sub(15, 8), Ram1Out,
+        64, 8, 6, 1, 1);
+    Ram(SD(coord, "af-ef"), (enRAM, RW, Addr.sub(5, 0), Addr.sub(5, 0)), DataIn.sub(7, 0), Ram2Out,
+        64, 8, 6, 1, 1);
     Nand(SD(coord, "aa"), (MReq, Read), enTriLink);
     MemAddr1(SD(coord, "fa"), MReq, Read, Addr[6], enTriROM);
     MemAddr2(SD(coord, "fd"), MReq, Read, Addr[6], RW, enRAM, enTriRAM);

@@ -14,19 +14,18 @@ void AdvancedPipe(const SD& coord, const Signal& reset, const Signal& clock,
                   const Signal& PCtmp, const Signal& IR_ID, const Signal& PC1, const Signal& A,
                   const Signal& B, const Signal& IR1, const Signal& D, const Signal& IR_EX,
                   const Signal& ALUo, const Signal& DMAR, const Signal& SMDR, const Signal& N,
-                  const Signal& Z, const Signal& IR_MEM, const Signal& ALUo1,
-                  const Signal& LMDR, const Signal& IR_WB, const Signal& Reg0,
-                  const Signal& Reg1, const Signal& Reg2, const Signal& Reg3,
-                  const Signal& Reg4, const Signal& Reg5, const Signal& Reg6,
+                  const Signal& Z, const Signal& IR_MEM, const Signal& ALUo1, const Signal& LMDR,
+                  const Signal& IR_WB, const Signal& Reg0, const Signal& Reg1, const Signal& Reg2,
+                  const Signal& Reg3, const Signal& Reg4, const Signal& Reg5, const Signal& Reg6,
                   const Signal& Reg7, const Signal& stallIF, const Signal& stallID,
                   const Signal& stallEX, const Signal& stallMEM, const Signal& branchDecision,
                   const Signal& validateLMDR, const Signal& registerSelect, const Signal& Tag1,
                   const Signal& FR1, const Signal& Tag2, const Signal& FR2) {
     Module(coord, "AdvancedPipe", (reset, clock, DataBusIn),
-           (memory, read, AddrBusOut, DataBusOut, PC, PCtmp, IR_ID, PC1, A, B, IR1, D, IR_EX,
-            ALUo, DMAR, SMDR, N, Z, IR_MEM, ALUo1, LMDR, IR_WB, Reg0, Reg1, Reg2, Reg3, Reg4,
-            Reg5, Reg6, Reg7, stallIF, stallID, stallEX, stallMEM, branchDecision,
-            validateLMDR, registerSelect, Tag1, FR1, Tag2, FR2));
+           (memory, read, AddrBusOut, DataBusOut, PC, PCtmp, IR_ID, PC1, A, B, IR1, D, IR_EX, ALUo,
+            DMAR, SMDR, N, Z, IR_MEM, ALUo1, LMDR, IR_WB, Reg0, Reg1, Reg2, Reg3, Reg4, Reg5, Reg6,
+            Reg7, stallIF, stallID, stallEX, stallMEM, branchDecision, validateLMDR, registerSelect,
+            Tag1, FR1, Tag2, FR2));
 
     // Internal nets, 253 wires. There is deliberately no net for the
     // write-back forwarding tag: each operand unit joins (validateLMDR,
@@ -64,8 +63,8 @@ void AdvancedPipe(const SD& coord, const Signal& reset, const Signal& clock,
     Signal isBranch(1, "isBranch");
 
     // Register file; the three read ports below pick register k as word k.
-    Registers(SD(coord, "av-dz"), reset, clock, writeRegister, registerSelect, registerInput,
-              Reg7, Reg6, Reg5, Reg4, Reg3, Reg2, Reg1, Reg0);
+    Registers(SD(coord, "av-dz"), reset, clock, writeRegister, registerSelect, registerInput, Reg7,
+              Reg6, Reg5, Reg4, Reg3, Reg2, Reg1, Reg0);
 
     // Fetch. In every bubble multiplexer Reg0 is the high word, so select 1
     // (the previous stage's stall line) hands on the no-operation, while the
@@ -89,8 +88,7 @@ void AdvancedPipe(const SD& coord, const Signal& reset, const Signal& clock,
     IR(SD(coord, "il-in"), reset, clock, stallEX, IR_EX_in, IR_EX);
     Stall_EX(SD(coord, "jl-jn"), stallMEM, IR_ID, IR_EX, IR_MEM, stallEX);
     EX(SD(coord, "fl-hn"), reset, clock, stallEX, IR_EX, alu1, alu2, alu3, exBranch, exSetlo,
-       exHilo, exImmediate, N, Z, ALUo, DMAR, SMDR, Tag1, FR1, Tag2, FR2, exSRC1, exSRC2,
-       exSRC3);
+       exHilo, exImmediate, N, Z, ALUo, DMAR, SMDR, Tag1, FR1, Tag2, FR2, exSRC1, exSRC2, exSRC3);
     ALU1(SD(coord, "gj"), PC1, A, alu3, exBranch, exSetlo, exSRC1, Tag1, FR1, Tag2, FR2,
          (validateLMDR, registerSelect), LMDR, alu1);
     ALU2(SD(coord, "gj"), B, IR1, exBranch, exHilo, exImmediate, exSRC2, Tag1, FR1, Tag2, FR2,
@@ -103,15 +101,15 @@ void AdvancedPipe(const SD& coord, const Signal& reset, const Signal& clock,
     Mux(SD(coord, "ip"), stallEX, (Reg0, IR_EX), IR_MEM_in);
     IR(SD(coord, "ir-it"), reset, clock, stallMEM, IR_MEM_in, IR_MEM);
     Stall_MEM(SD(coord, "jr-jt"), IR_ID, IR_EX, IR_MEM, stallMEM);
-    MEM(SD(coord, "fr-ht"), reset, clock, stallMEM, IR_MEM, ALUo, DMAR, SMDR, DataBusIn,
-        memrq_MEM, rw_MEM, ALUo1, LMDR, aOut, DataBusOut, MemReq);
+    MEM(SD(coord, "fr-ht"), reset, clock, stallMEM, IR_MEM, ALUo, DMAR, SMDR, DataBusIn, memrq_MEM,
+        rw_MEM, ALUo1, LMDR, aOut, DataBusOut, MemReq);
     BranchDecision(SD(coord, "dm"), isBranch, src3_sel, N, Z, branchDecision);
 
     // Write-back: the last instruction register never holds.
     Mux(SD(coord, "iv"), stallMEM, (Reg0, IR_MEM), IR_WB_in);
     IR(SD(coord, "ix-iz"), reset, clock, Zero, IR_WB_in, IR_WB);
-    WB(SD(coord, "fx-hz"), clock, IR_WB, ALUo1, LMDR, writeRegister, registerSelect,
-       registerInput, validateLMDR);
+    WB(SD(coord, "fx-hz"), clock, IR_WB, ALUo1, LMDR, writeRegister, registerSelect, registerInput,
+       validateLMDR);
 
     // Shared memory port: the read line is steered by the memory stage's
     // active-high request, the address by its active-low driver enable.

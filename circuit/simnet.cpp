@@ -1,9 +1,9 @@
 // The test bench: the circuit's top-level build function simnet. It
 // declares the 62 top-level nets (wires 2 to 507, in testbench.h's order),
-// places the processor and the memory, and then its own 490 parts: the reset and clock switches, the
-// 469 one-bit probes of the probe panel in 40 rows and the panel's 19
-// constant markers. Runs once, while the driver builds the circuit; keeps
-// no state. The order of every statement fixes wire and component numbers.
+// places the processor and the memory, and then its own 490 parts: the reset and clock switches,
+// the 469 one-bit probes of the probe panel in 40 rows and the panel's 19 constant markers. Runs
+// once, while the driver builds the circuit; keeps no state. The order of every statement fixes
+// wire and component numbers.
 #include <string>
 
 #include "blocks.h"
@@ -18,9 +18,9 @@ namespace {
 // sub-column inside it. Panel cells are one sub-row high ("a") and five
 // sub-columns wide ("a" to "e").
 struct PanelSpot {
-    char row1;     // top-level row letter
-    char row2;     // second row letter of a cell range, or 0
-    char column;   // top-level column letter
+    char row1;    // top-level row letter
+    char row2;    // second row letter of a cell range, or 0
+    char column;  // top-level column letter
     char subColumn;
 
     std::string text() const {

@@ -15,9 +15,8 @@ static Signal copies(const Signal& wire, int n) {
 // cycle that is not stalled. PCtmp takes the old PC at the same load, so it
 // is the address of the word that enters the decode stage.
 void IF(const SD& coord, const Signal& reset, const Signal& clock, const Signal& stall,
-        const Signal& branch, const Signal& branchAddr, const Signal& dataIn,
-        const Signal& memory, const Signal& read, const Signal& PC, const Signal& PCtmp,
-        const Signal& instruction) {
+        const Signal& branch, const Signal& branchAddr, const Signal& dataIn, const Signal& memory,
+        const Signal& read, const Signal& PC, const Signal& PCtmp, const Signal& instruction) {
     Module(coord, "IF", (reset, clock, stall, branch, branchAddr, dataIn),
            (memory, read, PC, PCtmp, instruction));
 
@@ -42,9 +41,9 @@ void IF(const SD& coord, const Signal& reset, const Signal& clock, const Signal&
 // 00, so the two selects are never ONE together.
 void ID(const SD& coord, const Signal& reset, const Signal& clock, const Signal& stall,
         const Signal& IR, const Signal& PCtmp, const Signal& src1, const Signal& src2,
-        const Signal& src3, const Signal& src1_sel, const Signal& src2_sel,
-        const Signal& src3_sel, const Signal& PC1, const Signal& A, const Signal& B,
-        const Signal& IR1, const Signal& D, const Signal& branch, const Signal& brAddr) {
+        const Signal& src3, const Signal& src1_sel, const Signal& src2_sel, const Signal& src3_sel,
+        const Signal& PC1, const Signal& A, const Signal& B, const Signal& IR1, const Signal& D,
+        const Signal& branch, const Signal& brAddr) {
     Module(coord, "ID", (reset, clock, stall, IR, PCtmp, src1, src2, src3),
            (src1_sel, src2_sel, src3_sel, PC1, A, B, IR1, D, branch, brAddr));
 
@@ -68,8 +67,8 @@ void ID(const SD& coord, const Signal& reset, const Signal& clock, const Signal&
     Link3(SD(coord, "aa"), IR.sub(5, 3), src1_sel);
     Link3(SD(coord, "aa"), IR.sub(2, 0), src2_sel);
     Link3(SD(coord, "aa"), IR.sub(13, 11), src3_sel);
-    Mux(SD(coord, "db-fb"), hilo,
-        (copies(Zero, 8), IR.sub(7, 0), copies(IR[2], 13), IR.sub(2, 0)), inter);
+    Mux(SD(coord, "db-fb"), hilo, (copies(Zero, 8), IR.sub(7, 0), copies(IR[2], 13), IR.sub(2, 0)),
+        inter);
     Mux(SD(coord, "db-fb"), branch, (copies(IR[10], 5), IR.sub(10, 0), inter), constant);
     Reg16(SD(coord, "ad"), PCtmp, update, reset, PC1);
     Reg16(SD(coord, "bd"), src1, update, reset, A);
@@ -91,8 +90,8 @@ void EX(const SD& coord, const Signal& reset, const Signal& clock, const Signal&
         const Signal& Tag2, const Signal& FR2, const Signal& exSRC1, const Signal& exSRC2,
         const Signal& exSRC3) {
     Module(coord, "EX", (reset, clock, stall, IR, alu1, alu2, alu3),
-           (exBranch, exSetlo, exHilo, exImmediate, N, Z, ALUo, DMAR, SMDR, Tag1, FR1, Tag2,
-            FR2, exSRC1, exSRC2, exSRC3));
+           (exBranch, exSetlo, exHilo, exImmediate, N, Z, ALUo, DMAR, SMDR, Tag1, FR1, Tag2, FR2,
+            exSRC1, exSRC2, exSRC3));
 
     Signal notRegZero(1, "notRegZero");
     Signal st(1, "st");
@@ -128,8 +127,8 @@ void EX(const SD& coord, const Signal& reset, const Signal& clock, const Signal&
     Equals(SD(coord, "aa"), IR.sub(13, 11), (Zero, Zero, Zero), regZero);
     Not(SD(coord, "aa"), regZero, notRegZero);
     And(SD(coord, "aa"), (alu_output, notRegZero), validateFR);
-    DataForwRegs(SD(coord, "aa"), reset, update, validateFR, IR.sub(13, 11), alu, Tag1, FR1,
-                 Tag2, FR2);
+    DataForwRegs(SD(coord, "aa"), reset, update, validateFR, IR.sub(13, 11), alu, Tag1, FR1, Tag2,
+                 FR2);
     Link3(SD(coord, "aa"), IR.sub(5, 3), exSRC1);
     Link3(SD(coord, "aa"), IR.sub(2, 0), exSRC2);
     Link3(SD(coord, "aa"), IR.sub(13, 11), exSRC3);

@@ -36,9 +36,8 @@ void DataForwRegs(const SD& coord, const Signal& reset, const Signal& update, co
 //   fr (16)  --|                    |
 //   other(16)--|                    |
 //              +--------------------+
-void GP_DataForwCircuit(const SD& coord, const Signal& reg, const Signal& valid,
-                        const Signal& tag, const Signal& fr, const Signal& other,
-                        const Signal& out);
+void GP_DataForwCircuit(const SD& coord, const Signal& reg, const Signal& valid, const Signal& tag,
+                        const Signal& fr, const Signal& other, const Signal& out);
 
 // Operand units. fwd(reg, x): x, replaced by FR2 if Tag2 names reg, then by
 // FR1 if Tag1 does, then by LMDR if WBD does (the last match wins).
@@ -96,9 +95,8 @@ void ALU3(const SD& coord, const Signal& D, const Signal& reg, const Signal& Tag
 //                 +----+  PC takes branchAddr (branch ONE) or PC + 1 at each
 //                         load. 154 components, 98 wires.
 void IF(const SD& coord, const Signal& reset, const Signal& clock, const Signal& stall,
-        const Signal& branch, const Signal& branchAddr, const Signal& dataIn,
-        const Signal& memory, const Signal& read, const Signal& PC, const Signal& PCtmp,
-        const Signal& instruction);
+        const Signal& branch, const Signal& branchAddr, const Signal& dataIn, const Signal& memory,
+        const Signal& read, const Signal& PC, const Signal& PCtmp, const Signal& instruction);
 
 //                 +----+
 //   reset       --| ID |-- src1_sel (3)   IR bits 5-3
@@ -116,9 +114,9 @@ void IF(const SD& coord, const Signal& reset, const Signal& clock, const Signal&
 //                         bits 2-0 sign-extended. 209 components, 116 wires.
 void ID(const SD& coord, const Signal& reset, const Signal& clock, const Signal& stall,
         const Signal& IR, const Signal& PCtmp, const Signal& src1, const Signal& src2,
-        const Signal& src3, const Signal& src1_sel, const Signal& src2_sel,
-        const Signal& src3_sel, const Signal& PC1, const Signal& A, const Signal& B,
-        const Signal& IR1, const Signal& D, const Signal& branch, const Signal& brAddr);
+        const Signal& src3, const Signal& src1_sel, const Signal& src2_sel, const Signal& src3_sel,
+        const Signal& PC1, const Signal& A, const Signal& B, const Signal& IR1, const Signal& D,
+        const Signal& branch, const Signal& brAddr);
 
 //                 +----+
 //   reset       --| EX |-- exBranch, exSetlo, exHilo, exImmediate (1 each)
@@ -161,8 +159,7 @@ void PSR(const SD& coord, const Signal& reset, const Signal& update, const Signa
 void MEM(const SD& coord, const Signal& reset, const Signal& clock, const Signal& stall,
          const Signal& IR, const Signal& ALUo, const Signal& DMAR, const Signal& SMDR,
          const Signal& dataIn, const Signal& memory, const Signal& ld, const Signal& ALUo1,
-         const Signal& LMDR, const Signal& addrOut, const Signal& dataOut,
-         const Signal& enableTSB);
+         const Signal& LMDR, const Signal& addrOut, const Signal& dataOut, const Signal& enableTSB);
 
 //                 +----+
 //   clock       --| WB |-- writeRegister (1)   ALU word or load

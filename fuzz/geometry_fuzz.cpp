@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         resetOptions();
         commandLine((int)words.size(), argv.data());
-    } catch (const Exited&) {
-    }
+    } catch (const Exited&) {}
     std::cerr.rdbuf(saved);
 
     Screen screen{};
@@ -67,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     WindowGeometry g = windowGeometry(display, 0, XW_geometry);
     WindowGeometry again = windowGeometry(display, 0, XW_geometry);
-    if (g.x != again.x || g.y != again.y || g.width != again.width ||
-        g.height != again.height || g.mask != again.mask)
+    if (g.x != again.x || g.y != again.y || g.width != again.width || g.height != again.height ||
+        g.mask != again.mask)
         __builtin_trap();
 
     if (g.width < 1 || g.width > 32767 || g.height < 1 || g.height > 32767) __builtin_trap();

@@ -69,9 +69,9 @@ void check() {
     if (p.currentGraphicDisplayLevel < 1 || p.currentGraphicDisplayLevel > deepest)
         __builtin_trap();
     if (stallLevel < 0 || stallLevel > maxStallLevel) __builtin_trap();
-    for (int f : {p.interconnectFlag, p.labelGateFlag, p.drawComponentLeadsFlag,
-                  p.labelLinesFlag, p.superProbeSelect, p.newWindowingMode, displayTimeFlag,
-                  connectMuxOnlyFlag, haltFlag, reStart, done})
+    for (int f : {p.interconnectFlag, p.labelGateFlag, p.drawComponentLeadsFlag, p.labelLinesFlag,
+                  p.superProbeSelect, p.newWindowingMode, displayTimeFlag, connectMuxOnlyFlag,
+                  haltFlag, reStart, done})
         if (!bit(f)) __builtin_trap();
     if (w.viewXs == w.viewXe || w.viewYs == w.viewYe) __builtin_trap();
     if (windowInput.panState < 0 || windowInput.panState > 9) __builtin_trap();
@@ -124,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             windowEventOperate(kind, code);
             check();
         }
-    } catch (const Exited&) {
-    }
+    } catch (const Exited&) {}
     std::cerr.rdbuf(saved);
     return 0;
 }

@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::streambuf* saved = std::cerr.rdbuf(sink.rdbuf());
     try {
         commandLine((int)words.size(), argv.data());
-    } catch (const Exited&) {
-    }
+    } catch (const Exited&) {}
     std::cerr.rdbuf(saved);
     // The buffers always stay terminated within their size.
     if (FunctionKeyString[sizeof(FunctionKeyString) - 1] != 0) __builtin_trap();

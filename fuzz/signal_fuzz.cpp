@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (void)t;
             }
         }
-    } catch (const Exited&) {
-    }
+    } catch (const Exited&) {}
     std::cerr.rdbuf(saved);
     return 0;
 }

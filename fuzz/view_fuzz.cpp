@@ -137,8 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             checkView(w);
         }
-    } catch (const Exited&) {
-    }
+    } catch (const Exited&) {}
     displayEnd();
     std::cerr.rdbuf(saved);
     return 0;

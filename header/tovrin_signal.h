@@ -8,13 +8,7 @@
 
 // The numeric order is relied on: AND is the minimum and OR the maximum of
 // two values, so UNINITIALIZED and HIZ pass through gates as they are.
-enum SignalValue {
-    ZERO = 0,
-    UNINITIALIZED = 1,
-    XXX = 2,
-    HIZ = 3,
-    ONE = 4
-};
+enum SignalValue { ZERO = 0, UNINITIALIZED = 1, XXX = 2, HIZ = 3, ONE = 4 };
 
 // A handle on an ordered bundle of wires, bit 0 first. Declaring a signal
 // with a width creates wires; bit selection, slicing and concatenation

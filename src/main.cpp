@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
         "",
     };
     for (const char* l : keyHelp) std::cout << l << std::endl;
-    std::cout << "\033[30;48;5;151m   \033[0m <-- ZERO signal\t\t\033[30;48;5;208m   \033[0m <-- XXX signal    \n";
-    std::cout << "\033[30;48;5;28m   \033[0m <-- ONE signal\t\t\033[30;48;5;222m   \033[0m <-- HIZ signal    \n";
+    std::cout << "\033[30;48;5;151m   \033[0m <-- ZERO signal\t\t\033[30;48;5;208m   \033[0m <-- "
+                 "XXX signal    \n";
+    std::cout << "\033[30;48;5;28m   \033[0m <-- ONE signal\t\t\033[30;48;5;222m   \033[0m <-- HIZ "
+                 "signal    \n";
     std::cout << "\t\t\t\t\033[30;48;5;231m   \033[0m <-- UNINITIALIZED signal    \n\n";
     // Flushed at once: a run that never ends is often ended by a signal.
     // Lost, it ends the program before anything else happens.

@@ -17,9 +17,7 @@ namespace {
 const int quickTime = mediumQuickTime;
 const int lazyTime = mediumLazyTime;
 
-void output(int wire, SignalValue v) {
-    phaseFour->signalTransition(wire, v, quickTime, lazyTime);
-}
+void output(int wire, SignalValue v) { phaseFour->signalTransition(wire, v, quickTime, lazyTime); }
 
 // True when `wires` = `unit` * 2^exponent, computed in 64 bits. Selects
 // and addresses of 31 or more wires are beyond what integerFromSignals
@@ -41,16 +39,15 @@ void Adder(const SD& sd, const Signal& dataIn, const Signal& out) {
         phaseOne->fatalDiagnosticCount++;
     }
     int bitWidth = out.length;
-    addStandardComponent(adder, rectIcon, nullptr, nullptr, 0, 0, "Adder", sd, dataIn,
-                         noWires(), out, 1, &bitWidth, 0, nullptr, 0, 0, 0);
+    addStandardComponent(adder, rectIcon, nullptr, nullptr, 0, 0, "Adder", sd, dataIn, noWires(),
+                         out, 1, &bitWidth, 0, nullptr, 0, 0, 0);
 }
 
 void Increment(const SD& sd, const Signal& in, const Signal& out) {
     // Output bit b reads input bit b.
     if (in.length < out.length) {
-        std::cerr << "I/O length error--Increment " << decalText(sd) << " at "
-                  << sd.graphicPosition << " in.length = " << in.length
-                  << " out.length = " << out.length << std::endl;
+        std::cerr << "I/O length error--Increment " << decalText(sd) << " at " << sd.graphicPosition
+                  << " in.length = " << in.length << " out.length = " << out.length << std::endl;
         phaseOne->fatalDiagnosticCount++;
     }
     addStandardComponent(increment, rectIcon, "Increment", sd, in, noWires(), out);
@@ -69,8 +66,8 @@ void Mux(const SD& sd, const Signal& controlIn, const Signal& dataIn, const Sign
 
 void Decoder(const SD& sd, const Signal& controlIn, const Signal& dataIn, const Signal& out) {
     if (!scaledByPowerOfTwo(out.length, 1, dataIn.length) || controlIn.length != 1) {
-        std::cerr << "I/O length error--Decoder " << decalText(sd) << " at "
-                  << sd.graphicPosition << " dataIn.length = " << dataIn.length
+        std::cerr << "I/O length error--Decoder " << decalText(sd) << " at " << sd.graphicPosition
+                  << " dataIn.length = " << dataIn.length
                   << " controlIn.length = " << controlIn.length << " out.length = " << out.length
                   << std::endl;
         phaseOne->fatalDiagnosticCount++;
@@ -80,14 +77,12 @@ void Decoder(const SD& sd, const Signal& controlIn, const Signal& dataIn, const 
 
 void Encoder(const SD& sd, const Signal& dataIn, const Signal& out, const Signal& valid) {
     if (!scaledByPowerOfTwo(dataIn.length, 1, out.length) || valid.length != 1) {
-        std::cerr << "I/O length error--Encoder " << decalText(sd) << " at "
-                  << sd.graphicPosition << " dataIn.length = " << dataIn.length
-                  << " out.length = " << out.length << " valid.length = " << valid.length
-                  << std::endl;
+        std::cerr << "I/O length error--Encoder " << decalText(sd) << " at " << sd.graphicPosition
+                  << " dataIn.length = " << dataIn.length << " out.length = " << out.length
+                  << " valid.length = " << valid.length << std::endl;
         phaseOne->fatalDiagnosticCount++;
     }
-    addStandardComponent(encoder, rectIcon, "Encoder", sd, dataIn, noWires(),
-                         (valid, out));
+    addStandardComponent(encoder, rectIcon, "Encoder", sd, dataIn, noWires(), (valid, out));
 }
 
 // ---- Evaluation ------------------------------------------------------------
@@ -136,8 +131,8 @@ void mux(int cind) {
     const int* in = phaseTwo->dataInputs[cind];
     const int* out = phaseTwo->outputs[cind];
     int w = phaseTwo->numberOfOutputs[cind];
-    int k = integerFromSignals(phaseTwo->numberOfControlInputs[cind],
-                               phaseTwo->controlInputs[cind]);
+    int k =
+        integerFromSignals(phaseTwo->numberOfControlInputs[cind], phaseTwo->controlInputs[cind]);
     for (int b = 0; b < w; b++) output(out[b], k == -1 ? XXX : cur[in[k * w + b]]);
 }
 
@@ -146,8 +141,8 @@ void decoder(int cind) {
     const int* out = phaseTwo->outputs[cind];
     SignalValue e = cur[phaseTwo->controlInputs[cind][0]];
     int v = -1;
-    if (e == ONE) v = integerFromSignals(phaseTwo->numberOfDataInputs[cind],
-                                         phaseTwo->dataInputs[cind]);
+    if (e == ONE)
+        v = integerFromSignals(phaseTwo->numberOfDataInputs[cind], phaseTwo->dataInputs[cind]);
     for (int b = 0; b < phaseTwo->numberOfOutputs[cind]; b++) {
         if (e == ZERO) output(out[b], ZERO);
         else if (e == ONE && v != -1) output(out[b], b == v ? ONE : ZERO);

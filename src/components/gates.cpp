@@ -77,8 +77,8 @@ SignalValue parity(const int* ports) {
 // of the data inputs (inComplement).
 SignalValue complementedAnd(int cind) {
     const SignalValue* cur = phaseThree->currentSignals;
-    SignalValue v = minimumFromOne(phaseTwo->numberOfControlInputs[cind],
-                                   phaseTwo->controlInputs[cind]);
+    SignalValue v =
+        minimumFromOne(phaseTwo->numberOfControlInputs[cind], phaseTwo->controlInputs[cind]);
     const int* in = phaseTwo->dataInputs[cind];
     for (int i = 0; i < phaseTwo->numberOfDataInputs[cind]; i++) {
         SignalValue s = complement(cur[in[i]]);
@@ -89,8 +89,8 @@ SignalValue complementedAnd(int cind) {
 
 SignalValue complementedOr(int cind) {
     const SignalValue* cur = phaseThree->currentSignals;
-    SignalValue v = maximumFromZero(phaseTwo->numberOfControlInputs[cind],
-                                    phaseTwo->controlInputs[cind]);
+    SignalValue v =
+        maximumFromZero(phaseTwo->numberOfControlInputs[cind], phaseTwo->controlInputs[cind]);
     const int* in = phaseTwo->dataInputs[cind];
     for (int i = 0; i < phaseTwo->numberOfDataInputs[cind]; i++) {
         SignalValue s = complement(cur[in[i]]);
@@ -113,16 +113,14 @@ SignalValue dataMaximum(const int* ports) {
     return maximumFromZero(ports[portDataCount], ports + portData);
 }
 
-[[noreturn]] void stop() {
-    fatalExit(exitConstructionError);
-}
+[[noreturn]] void stop() { fatalExit(exitConstructionError); }
 
 // A gate needs a wire to drive.
 void checkOut(const char* name, const SD& sd, const Signal& in, const Signal& out) {
     if (out.length > 0) return;
     std::cerr << "ERROR -- " << name << " with out.length == 0 at " << sd.graphicPosition
-              << "  length error: " << " in.length = " << in.length
-              << " out.length = " << out.length << std::endl;
+              << "  length error: "
+              << " in.length = " << in.length << " out.length = " << out.length << std::endl;
     stop();
 }
 
@@ -130,9 +128,10 @@ void checkOutComplemented(const char* name, const SD& sd, const Signal& inTrue,
                           const Signal& inComplement, const Signal& out) {
     if (out.length > 0) return;
     std::cerr << "ERROR -- " << name << " with out.length == 0 at " << sd.graphicPosition
-              << "  length error: " << " inTrue.length = " << inTrue.length
-              << " inComplement.length = " << inComplement.length
-              << " out.length = " << out.length << std::endl;
+              << "  length error: "
+              << " inTrue.length = " << inTrue.length
+              << " inComplement.length = " << inComplement.length << " out.length = " << out.length
+              << std::endl;
     stop();
 }
 
@@ -152,15 +151,15 @@ void vectorGate(ComponentHook hook, const int* icon, const char* name, const SD&
     // With no input wire every slice below would be an empty, reversed range.
     if (in.length == 0) {
         std::cerr << "ERROR -- " << name << " (vector) with in.length == 0 at "
-                  << sd.graphicPosition << "  length error: " << " in.length = " << in.length
-                  << " out.length = " << out.length << std::endl;
+                  << sd.graphicPosition << "  length error: "
+                  << " in.length = " << in.length << " out.length = " << out.length << std::endl;
         stop();
     }
     int n = in.length / out.length;
     if (in.length % out.length != 0) {
         std::cerr << "ERROR -- " << name << " (vector) with inputs not divisible over outputs at "
-                  << sd.graphicPosition << " length error: " << " in.length = " << in.length
-                  << " out.length = " << out.length << std::endl;
+                  << sd.graphicPosition << " length error: "
+                  << " in.length = " << in.length << " out.length = " << out.length << std::endl;
         stop();
     }
     for (int i = out.length - 1; i >= 0; i--)
@@ -172,14 +171,12 @@ void vectorGate(ComponentHook hook, const int* icon, const char* name, const SD&
 void twoInputGate(ComponentHook hook, const int* icon, const char* name, const SD& sd,
                   const Signal& in1, const Signal& in2, const Signal& out) {
     int w1 = in1.length, w2 = in2.length, wo = out.length;
-    bool ok = (w1 == w2) ? (w1 == wo)
-            : (w1 == 1) ? (w2 == wo)
-            : (w2 == 1) ? (w1 == wo)
-            : false;
+    bool ok = (w1 == w2) ? (w1 == wo) : (w1 == 1) ? (w2 == wo) : (w2 == 1) ? (w1 == wo) : false;
     if (!ok) {
         std::cerr << "ERROR -- " << name << " (vector) component at " << sd.graphicPosition
-                  << " length error: " << " in1.length = " << w1 << " in2.length = " << w2
-                  << " out.length = " << wo << std::endl;
+                  << " length error: "
+                  << " in1.length = " << w1 << " in2.length = " << w2 << " out.length = " << wo
+                  << std::endl;
         stop();
     }
     for (int i = wo - 1; i >= 0; i--) {
@@ -202,13 +199,13 @@ void complementedGate(ComponentHook hook, const int* icon, const char* name, con
 void Tsb(const SD& sd, const Signal& in, const Signal& control, const Signal& out) {
     if (control.length != 1 || in.length != 1 || out.length != 1) {
         std::cerr << "ERROR -- Tsb (Tri-state-buffer) at " << sd.graphicPosition
-                  << " length error: " << " control.length = " << control.length
-                  << " in.length = " << in.length << " out.length = " << out.length
-                  << std::endl;
+                  << " length error: "
+                  << " control.length = " << control.length << " in.length = " << in.length
+                  << " out.length = " << out.length << std::endl;
         stop();
     }
-    addStandardComponent(tsb, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", sd, in, control, out,
-                         0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(tsb, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", sd, in, control, out, 0,
+                         nullptr, 0, nullptr, 0, 0, 0);
 }
 
 void Nand(const SD& sd, const Signal& in, const Signal& out) {
@@ -235,8 +232,7 @@ void MultiLevelCompare(const SD& sd, const Signal& in, const Signal& out) {
     // The comparison reads in[0] and in[1] and drives out[0].
     if (in.length < 2 || out.length == 0) {
         std::cerr << "ERROR -- MultiLevelCompare at " << sd.graphicPosition << " length error: "
-                  << " in.length = " << in.length << " out.length = " << out.length
-                  << std::endl;
+                  << " in.length = " << in.length << " out.length = " << out.length << std::endl;
         stop();
     }
     simpleGate(multiLevelCompare, rectIcon, "mLevCmp", sd, in, out);

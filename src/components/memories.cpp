@@ -29,23 +29,23 @@ enum {
 };
 
 void multiPort(const char* kind, const char* defaultDecal, int zeroIsZERO, const SD& sd,
-               const Signal& controlIn, const Signal& dataIn, const Signal& out,
-               int numberOfWords, int bitWordWidth, int portAddressSize, int numberOfReadPorts,
+               const Signal& controlIn, const Signal& dataIn, const Signal& out, int numberOfWords,
+               int bitWordWidth, int portAddressSize, int numberOfReadPorts,
                int numberOfWritePorts) {
     int W = bitWordWidth, p = portAddressSize, R = numberOfReadPorts, P = numberOfWritePorts;
     int dataWidth = P * W, controlWidth = P * (p + 2) + p * R, outWidth = R * W;
-    if (dataIn.length != dataWidth || controlIn.length != controlWidth ||
-        out.length != outWidth) {
+    if (dataIn.length != dataWidth || controlIn.length != controlWidth || out.length != outWidth) {
         std::cerr << "Error--" << kind << " " << decalText(sd) << " at " << sd.graphicPosition
-                  << ": I/O length error" << "\n"
-                  << " dataIn.length = " << dataIn.length << " should match: " << dataWidth
+                  << ": I/O length error"
                   << "\n"
-                  << " controlIn.length = " << controlIn.length
-                  << " should match: " << controlWidth << "\n"
+                  << " dataIn.length = " << dataIn.length << " should match: " << dataWidth << "\n"
+                  << " controlIn.length = " << controlIn.length << " should match: " << controlWidth
+                  << "\n"
                   << " out.length = " << out.length << " should match: " << outWidth << "\n";
         phaseOne->fatalDiagnosticCount++;
     }
     int storeWordsPerSimWord = (W - 1) / 16 + 1;
+    // clang-format off
     int parameters[ramParameterCount] = {numberOfWords,
                                          W,
                                          p,
@@ -54,8 +54,9 @@ void multiPort(const char* kind, const char* defaultDecal, int zeroIsZERO, const
                                          storeWordsPerSimWord,
                                          numberOfWords * storeWordsPerSimWord,
                                          zeroIsZERO};
-    addStandardComponent(multiPortRam, rectIcon, nullptr, nullptr, 0, 0, defaultDecal, sd,
-                         dataIn, controlIn, out, ramParameterCount, parameters, 0, nullptr,
+    // clang-format on
+    addStandardComponent(multiPortRam, rectIcon, nullptr, nullptr, 0, 0, defaultDecal, sd, dataIn,
+                         controlIn, out, ramParameterCount, parameters, 0, nullptr,
                          parameters[numberOf32BitWordsIx], 0, P);
 }
 
@@ -98,8 +99,8 @@ void Ram(const SD& sd, const Signal& controlIn, const Signal& dataIn, const Sign
 void RegisterFile(const SD& sd, const Signal& controlIn, const Signal& dataIn, const Signal& out,
                   int numberOfWords, int bitWordWidth, int portAddressSize, int numberOfReadPorts,
                   int numberOfWritePorts) {
-    multiPort("RegisterFile", "RegFile", 1, sd, controlIn, dataIn, out, numberOfWords,
-              bitWordWidth, portAddressSize, numberOfReadPorts, numberOfWritePorts);
+    multiPort("RegisterFile", "RegFile", 1, sd, controlIn, dataIn, out, numberOfWords, bitWordWidth,
+              portAddressSize, numberOfReadPorts, numberOfWritePorts);
 }
 
 // ---- Run time --------------------------------------------------------------
@@ -152,8 +153,7 @@ void multiPortRam(int cind) {
     for (int w = 0; w < P; w++) {
         int base = R * p + (p + 2) * w;
         int state = portState[w];
-        bool fired =
-            strobeCycle(state, current[control[base + p]], current[control[base + p + 1]]);
+        bool fired = strobeCycle(state, current[control[base + p]], current[control[base + p + 1]]);
         // A port waits in state 3 after every strobe ONE, fired or not.
         portState[w] = (uint8_t)(state == 4 ? 3 : state);
         if (!fired) continue;
@@ -178,12 +178,9 @@ void multiPortRam(int cind) {
         int address = integerFromSignals(p, control + r * p);
         SignalValue fill = UNINITIALIZED;
         bool stored = false;
-        if (parameters[zeroIsZEROIx] == 1 && address == 0)
-            fill = ZERO;
-        else if (address < 0 || address >= numberOfWords)
-            fill = XXX;
-        else
-            stored = true;
+        if (parameters[zeroIsZEROIx] == 1 && address == 0) fill = ZERO;
+        else if (address < 0 || address >= numberOfWords) fill = XXX;
+        else stored = true;
         for (int b = 0; b < W; b++) {
             int k = b % 16;
             if (stored && k == 0) {

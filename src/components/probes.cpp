@@ -91,10 +91,8 @@ void ProbeH(const SD& sd, const Signal& in, const std::string& label) {
     row.graphicLevel--;
     char* column = row.graphicPosition + strlen(row.graphicPosition) - 1;
     for (int b = 0; b < in.length; b++) {
-        if (label.empty() || in.length == 1)
-            Probe(row, in[b], label, 0, nullptr);
-        else
-            Probe(row, in[b], label + "[" + std::to_string(b) + "]", 0, nullptr);
+        if (label.empty() || in.length == 1) Probe(row, in[b], label, 0, nullptr);
+        else Probe(row, in[b], label + "[" + std::to_string(b) + "]", 0, nullptr);
         (*column)--;
     }
 }
@@ -111,13 +109,11 @@ void Space(const SD& sd) {
     addStandardComponent(nullptr, spaceIcon, "", sd, noWires(), noWires(), noWires());
 }
 
-void Module(const SD& sd, const Signal& in, const Signal& out) {
-    Module(sd, "Module", in, out);
-}
+void Module(const SD& sd, const Signal& in, const Signal& out) { Module(sd, "Module", in, out); }
 
 void Module(const SD& sd, const char* tag, const Signal& in, const Signal& out) {
-    addStandardComponent(nullptr, rectIcon, nullptr, nullptr, 1, 0, tag, sd, in, noWires(), out,
-                         0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nullptr, rectIcon, nullptr, nullptr, 1, 0, tag, sd, in, noWires(), out, 0,
+                         nullptr, 0, nullptr, 0, 0, 0);
 }
 
 // ---- Pane hooks ------------------------------------------------------------
@@ -130,8 +126,8 @@ void probe(int cind) {
         drawPane(t.x, t.y, t.w, t.h, v, true, 0.25f);
         return;
     }
-    std::cerr << "Time = " << phaseFour->time << "  Probe for " << phaseTwo->decal[cind]
-              << " at " << phaseTwo->rcpos[cind] << "  Value = ";
+    std::cerr << "Time = " << phaseFour->time << "  Probe for " << phaseTwo->decal[cind] << " at "
+              << phaseTwo->rcpos[cind] << "  Value = ";
     saySignalValue(v);
     std::cerr << "\n";
     // A lost line ends the run; the program's end reports it.

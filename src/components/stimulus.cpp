@@ -18,8 +18,7 @@ namespace {
 [[noreturn]] void lengthError(const char* part, const SD& sd, const char* what, int width,
                               const Signal& init) {
     std::cerr << "ERROR -- " << part << " at " << sd.graphicPosition << " length error: "
-              << " " << what << ".length = " << width << " init.length = " << init.length
-              << "\n";
+              << " " << what << ".length = " << width << " init.length = " << init.length << "\n";
     fatalExit(exitConstructionError);
 }
 
@@ -62,9 +61,8 @@ void Switch(const SD& sd, const Signal& out, char keyChar, const Signal& init,
     for (int b = out.length - 1; b >= 0; b--) {
         char key = (char)(unsigned char)((unsigned char)keyChar + (out.length - 1 - b));
         phaseOne->switchList.add(out.serialNumber[b], key);
-        addStandardComponent(nullptr, rectIcon, switchPane, toggleSwitch, 0, 1, caption.c_str(),
-                             sd, noWires(), noWires(), out[b], 1, &initSerial, 0, nullptr, 0, 0,
-                             0);
+        addStandardComponent(nullptr, rectIcon, switchPane, toggleSwitch, 0, 1, caption.c_str(), sd,
+                             noWires(), noWires(), out[b], 1, &initSerial, 0, nullptr, 0, 0, 0);
     }
 }
 
@@ -74,8 +72,8 @@ void Pulser(const SD& sd, const Signal& out, char keyChar, int duration, const S
     int parameters[2] = {duration, init.serialNumber[0]};
     char caption[2] = {keyChar, 0};
     phaseOne->switchList.add(out.serialNumber[0], keyChar);
-    addStandardComponent(nullptr, rectIcon, switchPane, togglePulser, 0, 1, caption, sd,
-                         noWires(), noWires(), out, 2, parameters, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nullptr, rectIcon, switchPane, togglePulser, 0, 1, caption, sd, noWires(),
+                         noWires(), out, 2, parameters, 0, nullptr, 0, 0, 0);
 }
 
 void PowerOn(const SD& sd, const Signal& out, int time, const Signal& init) {
@@ -181,8 +179,7 @@ void clock(int cind) {
             state = 2;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -18,9 +18,7 @@ namespace {
 const int quickTime = mediumQuickTime;
 const int lazyTime = mediumLazyTime;
 
-void output(int wire, SignalValue v) {
-    phaseFour->signalTransition(wire, v, quickTime, lazyTime);
-}
+void output(int wire, SignalValue v) { phaseFour->signalTransition(wire, v, quickTime, lazyTime); }
 
 void countError() { phaseOne->fatalDiagnosticCount++; }
 
@@ -33,8 +31,8 @@ void fixedWidths(const char* name, int inWidth, int outWidth, const SD& sd, cons
                  const Signal& out) {
     if (in.length == inWidth && out.length == outWidth) return;
     std::cerr << "I/O length error--" << name << "() at " << sd.graphicPosition
-              << " in.length = " << in.length << " out.length = " << out.length
-              << " should be " << inWidth << " & " << outWidth << "." << std::endl;
+              << " in.length = " << in.length << " out.length = " << out.length << " should be "
+              << inWidth << " & " << outWidth << "." << std::endl;
     countError();
 }
 
@@ -255,8 +253,7 @@ void counter(int cind) {
     case 3:
         if (clock != ZERO) return;
         break;
-    default:
-        return;
+    default: return;
     }
     // Falling clock: add one to the count the output wires hold.
     for (int b = 0; b < n; b++) {

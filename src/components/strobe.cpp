@@ -22,7 +22,6 @@ bool strobeCycle(int& state, SignalValue strobe, SignalValue enable) {
     case strobeHighFired:
         if (strobe == ZERO) state = strobeArmed;
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -11,11 +11,11 @@
 
 // States of the cycle; a run initialisation puts the caller's state at 0.
 enum StrobeState {
-    strobeRestart = 0,    // after a (re)start: goes to 1 and applies 1's rule at once
-    strobeWaitEnable = 1, // waiting for a definite enable: definite -> 2
-    strobeArmed = 2,      // strobe ONE and enable ONE: fire -> 4; strobe ONE: -> 3
-    strobeHighIdle = 3,   // strobe high, not fired: strobe ZERO -> 2
-    strobeHighFired = 4   // strobe high, fired: strobe ZERO -> 2
+    strobeRestart = 0,     // after a (re)start: goes to 1 and applies 1's rule at once
+    strobeWaitEnable = 1,  // waiting for a definite enable: definite -> 2
+    strobeArmed = 2,       // strobe ONE and enable ONE: fire -> 4; strobe ONE: -> 3
+    strobeHighIdle = 3,    // strobe high, not fired: strobe ZERO -> 2
+    strobeHighFired = 4    // strobe high, fired: strobe ZERO -> 2
 };
 
 // Runs one step of the cycle: `state` (0 to 4) is read and updated from the

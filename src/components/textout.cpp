@@ -25,7 +25,8 @@ const int textControlWidth = 2;
 void widthError(const char* part, const SD& sd, const char* what, int width,
                 const std::string& want) {
     std::cerr << "I/O length error--" << part << "() at " << sd.graphicPosition << " " << what
-              << ".length = " << width << " should be " << want << "." << "\n";
+              << ".length = " << width << " should be " << want << "."
+              << "\n";
     phaseOne->fatalDiagnosticCount++;
 }
 
@@ -34,7 +35,8 @@ void undefinedBits(const char* part, int state) {
     std::cerr << "\n"
               << "ERROR -- " << part << " component trying to output uninitialized bits "
               << "\n"
-              << " or bits in transition." << " state = " << state << "\n";
+              << " or bits in transition."
+              << " state = " << state << "\n";
 }
 
 // A lost write ends the run; the program's end reports it.
@@ -86,10 +88,8 @@ void stderrOut(int cind) {
             std::cerr << "|";
             v -= 128;
         }
-        if (v < 32)
-            std::cerr << "^" << (char)(v + 64);
-        else
-            std::cerr << (char)v;
+        if (v < 32) std::cerr << "^" << (char)(v + 64);
+        else std::cerr << (char)v;
     }
     endRunIfLost();
 }
@@ -128,17 +128,13 @@ void hexOut(int cind) {
         int k = n % 4;
         if (k != 0) {
             int v = integerFromSignals(k, data + n - k);
-            if (v == -1)
-                undefinedBits("HexOut", state);
-            else
-                std::cerr << v;
+            if (v == -1) undefinedBits("HexOut", state);
+            else std::cerr << v;
         }
         for (int g = 0; g < (n - k) / 4; g++) {
             int v = integerFromSignals(4, data + n - k - 4 * g - 4);
-            if (v == -1)
-                undefinedBits("HexOut", state);
-            else
-                std::cerr << v;
+            if (v == -1) undefinedBits("HexOut", state);
+            else std::cerr << v;
         }
         endRunIfLost();
     }

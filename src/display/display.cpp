@@ -43,16 +43,15 @@ void displayStartupDrawing() {
 // Without a window no event can come: a headless run polls for nothing.
 static void drainWindowEvents() {
     if (!phaseFive->windexPointer->display) return;
-    while (anyWindowEvents()) {
-    }
+    while (anyWindowEvents()) {}
 }
 
 void displayPausePoll() { drainWindowEvents(); }
 
 void displayStatusLine() {
     if (displayTimeFlag)
-        phaseFive->windexPointer->drawTimeAndQueue(phaseFour->time,
-                                                   phaseFour->skewHeap.getLength(), stallLevel);
+        phaseFive->windexPointer->drawTimeAndQueue(phaseFour->time, phaseFour->skewHeap.getLength(),
+                                                   stallLevel);
 }
 
 void displayPaneDrawing(int cind) {
@@ -69,16 +68,14 @@ void displayPoll() { drainWindowEvents(); }
 void displayWaitPoll() {
     while (anyWindowEvents()) {
         if (displayTimeFlag)
-            phaseFive->windexPointer->drawTimeAndQueue(
-                phaseFour->time, phaseFour->skewHeap.getLength(), stallLevel);
+            phaseFive->windexPointer->drawTimeAndQueue(phaseFour->time,
+                                                       phaseFour->skewHeap.getLength(), stallLevel);
     }
 }
 
 void displayWaitForEvent() {
     if (!phaseFive) return;
     Windex* win = phaseFive->windexPointer;
-    if (win->display)
-        win->waitForEvent();
-    else
-        pause();
+    if (win->display) win->waitForEvent();
+    else pause();
 }

@@ -34,8 +34,7 @@ void displayWaitForEvent();
 void drawPane(int x, int y, int w, int h, SignalValue sv, bool is_probe, float shrinkFactor);
 void drawPane_byte_h(int x, int y, int w, int h, SignalValue* sv, bool is_probe,
                      float shrinkFactor);
-void drawPane_byte(int x, int y, int w, int h, SignalValue* sv, bool is_probe,
-                   float shrinkFactor);
+void drawPane_byte(int x, int y, int w, int h, SignalValue* sv, bool is_probe, float shrinkFactor);
 
 // True when a component is drawn at the present display level.
 bool componentVisible(int cind);

@@ -2,6 +2,8 @@
 
 const int spaceIcon[] = {0};
 
+// The icons are laid out by hand: the header, then one row per outline.
+// clang-format off
 const int orIcon[] = {1, 8,
     0, 0, 750, 0, 1000, 500, 750, 1000, 0, 1000, 120, 667, 120, 333, 0, 0};
 
@@ -60,3 +62,4 @@ const int circleIcon[] = {3, 5, 5, 2,
 const int tsbIcon[] = {2, 4, 5,
     0, 0, 1000, 500, 0, 1000, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// clang-format on

@@ -73,11 +73,8 @@ void CharacterKeyOperate(int k) {
     for (int j = 0; j < phaseTwo->numberOfSwitches; j++) {
         if (phaseTwo->activationsFromWindow[j][0] != k) continue;
         int m = phaseTwo->activationsFromWindow[j][1];
-        if (phaseTwo->xEventTriggered[m])
-            phaseTwo->xEventTriggered[m](m);
-        else
-            std::cerr << "Keyboard input maps to a component, but no function exists"
-                      << std::endl;
+        if (phaseTwo->xEventTriggered[m]) phaseTwo->xEventTriggered[m](m);
+        else std::cerr << "Keyboard input maps to a component, but no function exists" << std::endl;
         return;
     }
     std::cerr << "Keyboard input:  Character (char=" << char(k) << ",int=" << k

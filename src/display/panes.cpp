@@ -94,4 +94,3 @@ void drawPane_byte(int x, int y, int w, int h, SignalValue* sv, bool, float shri
         win->drawRectangle(xs, top, ws, bar);
     }
 }
-

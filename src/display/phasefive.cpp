@@ -129,8 +129,8 @@ void iconDraw(int cind, const int* icon) {
         int count = icon[1 + p];
         for (int v = 0; v + 1 < count; v++) {
             const int* a = vertex + 2 * v;
-            win->drawLine(TrX(a[0], xs, ws, 1000), TrY(a[1], ys, hs, 1000),
-                          TrX(a[2], xs, ws, 1000), TrY(a[3], ys, hs, 1000));
+            win->drawLine(TrX(a[0], xs, ws, 1000), TrY(a[1], ys, hs, 1000), TrX(a[2], xs, ws, 1000),
+                          TrY(a[3], ys, hs, 1000));
         }
         vertex += 2 * count;
     }
@@ -185,8 +185,7 @@ void iconDraw(int cind, const int* icon) {
             phaseFive->outTab.addTab(cind, wire, int(tabCentre), yj);
             if (phaseFive->superProbeCollect)
                 phaseFive->superProbeList.addSuperProbe(wire, left, top, tw, th);
-            if (phaseFive->labelLinesFlag)
-                win->drawText(int(R), yj, phaseTwo->signalNames[wire]);
+            if (phaseFive->labelLinesFlag) win->drawText(int(R), yj, phaseTwo->signalNames[wire]);
         }
     }
 }

@@ -29,11 +29,13 @@ struct WindexX {
     Cursor cursors[10];  // font cursors by grab zone, created once each
 };
 
+// clang-format off
 int Windex::cursor_shape[10] = {XC_arrow,           XC_fleur,
                                 XC_top_left_corner, XC_sb_v_double_arrow,
                                 XC_top_right_corner, XC_sb_h_double_arrow,
                                 XC_sb_h_double_arrow, XC_bottom_left_corner,
                                 XC_sb_v_double_arrow, XC_bottom_right_corner};
+// clang-format on
 
 // The value contexts and colours, one per signal value.
 static GC gc_ONE, gc_ZERO, gc_UNINITIALIZED, gc_XXX, gc_HIZ;
@@ -131,10 +133,9 @@ static GC makeValueContext(Display* d, Window w, XColor& colour, const char* nam
 
 // The default geometry in X's geometry format.
 static const char* defaultGeometry() {
-    static const std::string g = std::to_string(defaultWindowWidth) + "x" +
-                                 std::to_string(defaultWindowHeight) + "+" +
-                                 std::to_string(defaultWindowX) + "+" +
-                                 std::to_string(defaultWindowY);
+    static const std::string g =
+        std::to_string(defaultWindowWidth) + "x" + std::to_string(defaultWindowHeight) + "+" +
+        std::to_string(defaultWindowX) + "+" + std::to_string(defaultWindowY);
     return g.c_str();
 }
 
@@ -173,19 +174,16 @@ Windex::Windex(const char* labelString) {
     if (red_bg || green_bg || blue_bg)
         background = allocWindowColour(display, colormap1, channel(red_bg), channel(green_bg),
                                        channel(blue_bg), "background");
-    else
-        background = WhitePixel(display, screen);
+    else background = WhitePixel(display, screen);
     if (red_fg || green_fg || blue_fg)
         foreground = allocWindowColour(display, colormap1, channel(red_fg), channel(green_fg),
                                        channel(blue_fg), "foreground");
-    else
-        foreground = BlackPixel(display, screen);
+    else foreground = BlackPixel(display, screen);
     unsigned long subwinPixel;
     if (red_sw || green_sw || blue_sw)
         subwinPixel = allocWindowColour(display, colormap1, channel(red_sw), channel(green_sw),
                                         channel(blue_sw), "subwindow");
-    else
-        subwinPixel = allocWindowColour(display, colormap1, 65535, 0, 0, "subwindow");
+    else subwinPixel = allocWindowColour(display, colormap1, 65535, 0, 0, "subwindow");
     subwin = subwinPixel ^ background;
 
     // XGeometry's mask names the fields of the user geometry; its
@@ -196,11 +194,11 @@ Windex::Windex(const char* labelString) {
     xlib->hint.y = g.y;
     xlib->hint.width = g.width;
     xlib->hint.height = g.height;
-    xlib->hint.flags = g.mask ? (g.mask & (XValue | YValue | WidthValue | HeightValue))
-                              : (PPosition | PSize);
+    xlib->hint.flags =
+        g.mask ? (g.mask & (XValue | YValue | WidthValue | HeightValue)) : (PPosition | PSize);
 
-    window = XCreateSimpleWindow(display, RootWindow(display, screen), g.x, g.y, g.width,
-                                 g.height, windowBorderWidth, foreground, background);
+    window = XCreateSimpleWindow(display, RootWindow(display, screen), g.x, g.y, g.width, g.height,
+                                 windowBorderWidth, foreground, background);
     setCursor(0);
     XSetStandardProperties(display, window, title, labelString, None, nullptr, 0, &xlib->hint);
 
@@ -211,15 +209,14 @@ Windex::Windex(const char* labelString) {
     XSetFunction(display, gc, GXcopy);
 
     gc_ONE = makeValueContext(display, window, color_ONE, bar_color_ONE, background, foreground);
-    gc_ZERO =
-        makeValueContext(display, window, color_ZERO, bar_color_ZERO, background, foreground);
+    gc_ZERO = makeValueContext(display, window, color_ZERO, bar_color_ZERO, background, foreground);
     gc_UNINITIALIZED = makeValueContext(display, window, color_UNINITIALIZED,
                                         bar_color_UNINITIALIZED, background, foreground);
     gc_XXX = makeValueContext(display, window, color_XXX, bar_color_XXX, background, foreground);
     gc_HIZ = makeValueContext(display, window, color_HIZ, bar_color_HIZ, background, foreground);
 
-    const long eventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                           Button1MotionMask | ExposureMask | StructureNotifyMask;
+    const long eventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask |
+                           ExposureMask | StructureNotifyMask;
     static_assert(eventMask == 0x2810D, "the window's event selection");
     XSelectInput(display, window, eventMask);
     XMapRaised(display, window);
@@ -328,8 +325,7 @@ void Windex::resetView() {
 static bool inShortRange(long long v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
 
 bool clipLine(long long& x1, long long& y1, long long& x2, long long& y2) {
-    if (inShortRange(x1) && inShortRange(y1) && inShortRange(x2) && inShortRange(y2))
-        return true;
+    if (inShortRange(x1) && inShortRange(y1) && inShortRange(x2) && inShortRange(y2)) return true;
     // Liang-Barsky against a box far outside any window, so rounding the
     // new ends moves the visible part of the line by less than a pixel.
     const double lo = -30000.0, hi = 30000.0;
@@ -347,8 +343,8 @@ bool clipLine(long long& x1, long long& y1, long long& x2, long long& y2) {
         }
         return true;
     };
-    if (!edge(-dx, double(x1) - lo) || !edge(dx, hi - double(x1)) ||
-        !edge(-dy, double(y1) - lo) || !edge(dy, hi - double(y1)))
+    if (!edge(-dx, double(x1) - lo) || !edge(dx, hi - double(x1)) || !edge(-dy, double(y1) - lo) ||
+        !edge(dy, hi - double(y1)))
         return false;
     double ax = double(x1) + t0 * dx, ay = double(y1) + t0 * dy;
     double bx = double(x1) + t1 * dx, by = double(y1) + t1 * dy;
@@ -535,8 +531,7 @@ void Windex::checkEvent(int& eventType, int& keyChar) {
         keyChar = gatherExposure() ? 1 : 0;
         break;
     case DestroyNotify: eventType = destroyEvent; break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -607,7 +602,8 @@ int Windex::pointInSubWindow(int px, int py) {
 
 void Windex::setCursor(int which) {
     if (!display || which < 0 || which > 9) return;
-    if (!xlib->cursors[which]) xlib->cursors[which] = XCreateFontCursor(display, cursor_shape[which]);
+    if (!xlib->cursors[which])
+        xlib->cursors[which] = XCreateFontCursor(display, cursor_shape[which]);
     cursor = xlib->cursors[which];
     XDefineCursor(display, window, cursor);
 }

@@ -29,8 +29,8 @@ PhaseThree::PhaseThree() {
     // The start-up drawing reads the wires before the run initialises them:
     // give them the values the initialisation will give.
     for (int s = 0; s < ns; s++) {
-        SignalValue v = phaseTwo->constSignals[s] ? phaseTwo->signalInitializations[s]
-                                                  : UNINITIALIZED;
+        SignalValue v =
+            phaseTwo->constSignals[s] ? phaseTwo->signalInitializations[s] : UNINITIALIZED;
         currentSignals[s] = v;
         scheduledSignals[s] = v;
     }
@@ -86,11 +86,13 @@ void PhaseThree::formActivationLists() {
                 if (fill) activationList[w][lengthOfActivationList[w]++] = c;
                 else counts[w]++;
             };
-            for (int k = 0; k < phaseTwo->numberOfDataInputs[c]; k++) enter(phaseTwo->dataInputs[c][k]);
+            for (int k = 0; k < phaseTwo->numberOfDataInputs[c]; k++)
+                enter(phaseTwo->dataInputs[c][k]);
             for (int k = 0; k < phaseTwo->numberOfControlInputs[c]; k++)
                 enter(phaseTwo->controlInputs[c][k]);
             if (phaseTwo->selfActivating[c])
-                for (int k = 0; k < phaseTwo->numberOfOutputs[c]; k++) enter(phaseTwo->outputs[c][k]);
+                for (int k = 0; k < phaseTwo->numberOfOutputs[c]; k++)
+                    enter(phaseTwo->outputs[c][k]);
         }
     };
     visit(false);
@@ -114,7 +116,8 @@ void PhaseThree::formActivationLists() {
         ActivationMark* m = activationMarks + activationMarkStart[w] - 1;
         for (int k = 0; k < lengthOfActivationList[w]; k++) {
             int c = activationList[w][k];
-            if (k == 0 || c >> 6 != activationList[w][k - 1] >> 6) *++m = {c >> 6, 0, uint64_t(1) << ((c >> 6) & 63)};
+            if (k == 0 || c >> 6 != activationList[w][k - 1] >> 6)
+                *++m = {c >> 6, 0, uint64_t(1) << ((c >> 6) & 63)};
             m->mask |= uint64_t(1) << (c & 63);
         }
     }

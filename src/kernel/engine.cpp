@@ -149,8 +149,10 @@ void SkewHeap::removeMin() {
 }
 
 void Event::printEvent() const {
-    std::cerr << " printEvent()--Time: " << time << " " << "EventType = " << eventType << " "
-              << "signalSerialNumber = " << signalSerialNumber << " " << "sigValue = ";
+    std::cerr << " printEvent()--Time: " << time << " "
+              << "EventType = " << eventType << " "
+              << "signalSerialNumber = " << signalSerialNumber << " "
+              << "sigValue = ";
     saySignalValue(sigValue);
     std::cerr << std::endl;
 }
@@ -160,7 +162,8 @@ void SkewHeap::traverse(Event* p) const {
     p->printEvent();
     std::cerr << " down-left";
     traverse(p->lptr);
-    std::cerr << " up" << " down-right";
+    std::cerr << " up"
+              << " down-right";
     traverse(p->rptr);
     std::cerr << " up";
 }
@@ -185,9 +188,13 @@ struct Step {
     Delay d2;
     SignalValue v2;
 };
-#define NOTHING {None, ZERO, None, ZERO}
-#define AT(d, v) {d, v, None, ZERO}
-#define XTHEN(v) {Q, XXX, L, v}
+#define NOTHING \
+    { None, ZERO, None, ZERO }
+#define AT(d, v) \
+    { d, v, None, ZERO }
+#define XTHEN(v) \
+    { Q, XXX, L, v }
+// clang-format off
 const Step transitionTable[5][5] = {
     //            ZERO           UNINITIALIZED      XXX            HIZ            ONE
     /* ZERO */  {NOTHING,        AT(L, HIZ),        AT(Q, XXX),    AT(L, HIZ),    XTHEN(ONE)},
@@ -196,6 +203,7 @@ const Step transitionTable[5][5] = {
     /* HIZ  */  {XTHEN(ZERO),    AT(Q, XXX),        AT(Q, XXX),    NOTHING,       XTHEN(ONE)},
     /* ONE  */  {XTHEN(ZERO),    AT(L, UNINITIALIZED), AT(L, XXX), AT(L, HIZ),    NOTHING},
 };
+// clang-format on
 #undef NOTHING
 #undef AT
 #undef XTHEN
@@ -204,7 +212,8 @@ const Step transitionTable[5][5] = {
 // The timing warning is the cold path of entering an event.
 __attribute__((noinline)) static void timeWarp(int s, SimTime requested, SignalValue v,
                                                SimTime now) {
-    std::cerr << "TIME WARP" << "  sigNr = " << s << " sigName = " << phaseTwo->signalNames[s]
+    std::cerr << "TIME WARP"
+              << "  sigNr = " << s << " sigName = " << phaseTwo->signalNames[s]
               << "\n already sked to become ";
     saySignalValue(phaseThree->scheduledSignals[s]);
     std::cerr << " at time = " << phaseThree->scheduledTimes[s]
@@ -264,29 +273,26 @@ __attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int
                                                             SignalValue newSignalValue,
                                                             int quickTime, int lazyTime) {
     switch (old) {
-        case UNINITIALIZED:
-        case XXX:
+    case UNINITIALIZED:
+    case XXX: signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime); break;
+    case HIZ:
+        if ((size_t)signalSerialNumber >= busOwners.size())
+            busOwners.resize((size_t)signalSerialNumber + 1, 0);
+        busOwners[signalSerialNumber] = cind;
+        signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
+        break;
+    case ZERO:
+    case ONE:
+        if (busOwnerOf(signalSerialNumber) == cind) {
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
-            break;
-        case HIZ:
-            if ((size_t)signalSerialNumber >= busOwners.size())
-                busOwners.resize((size_t)signalSerialNumber + 1, 0);
-            busOwners[signalSerialNumber] = cind;
-            signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
-            break;
-        case ZERO:
-        case ONE:
-            if (busOwnerOf(signalSerialNumber) == cind) {
-                signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
-            } else if (newSignalValue == ZERO || newSignalValue == ONE) {
-                std::cout << "Another Tsb at " << phaseTwo->rcpos[cind]
-                          << (newSignalValue == ZERO ? " is trying to drive it to ZERO"
-                                                     : " is trying to drive it to ONE")
-                          << ", this is not allowed" << std::endl;
-            }
-            break;
-        default:
-            break;
+        } else if (newSignalValue == ZERO || newSignalValue == ONE) {
+            std::cout << "Another Tsb at " << phaseTwo->rcpos[cind]
+                      << (newSignalValue == ZERO ? " is trying to drive it to ZERO"
+                                                 : " is trying to drive it to ONE")
+                      << ", this is not allowed" << std::endl;
+        }
+        break;
+    default: break;
     }
 }
 
@@ -304,8 +310,8 @@ void PhaseFour::runInitialize() {
     time = 0;
     int ns = phaseTwo->numberOfSignals;
     for (int s = 0; s < ns; s++) {
-        SignalValue v = phaseTwo->constSignals[s] ? phaseTwo->signalInitializations[s]
-                                                  : UNINITIALIZED;
+        SignalValue v =
+            phaseTwo->constSignals[s] ? phaseTwo->signalInitializations[s] : UNINITIALIZED;
         phaseThree->currentSignals[s] = v;
         phaseThree->scheduledSignals[s] = v;
         phaseThree->scheduledTimes[s] = 0;
@@ -438,9 +444,8 @@ bool PhaseFour::runIteration() {
 
     // SLOW DOWN
     if (stallLevel != 0) {
-        for (int stalls = 0; stalls < (1 << (stallLevel > maxStallLevel ? maxStallLevel
-                                                                         : stallLevel));
-             stalls++) {
+        for (int stalls = 0;
+             stalls < (1 << (stallLevel > maxStallLevel ? maxStallLevel : stallLevel)); stalls++) {
             msWait();
             displayWaitPoll();
             if (done || reStart) break;

@@ -107,19 +107,16 @@ extern PhaseOne* phaseOne;
 extern int visibleFlag;
 
 // Registers one component; everything but the icon and hooks is copied.
-void addStandardComponent(ComponentHook evaluate, const int* iconArray,
-                          ComponentHook drawDynamic, ComponentHook xEventTriggered,
-                          int outputOverloadable, int selfActivating,
-                          const char* decal, const SD& sd,
-                          const Signal& dataIn, const Signal& controlIn, const Signal& out,
-                          int numberOfIntegerParameters, const int* integerParameters,
-                          int numberOfByteParameters, const unsigned char* byteParameters,
-                          int numberOfInternal32BitVariables,
-                          int numberOfInternal16BitVariables,
-                          int numberOfInternal8BitVariables);
-void addStandardComponent(ComponentHook evaluate, const int* iconArray,
-                          const char* decal, const SD& sd,
-                          const Signal& dataIn, const Signal& controlIn, const Signal& out);
+void addStandardComponent(ComponentHook evaluate, const int* iconArray, ComponentHook drawDynamic,
+                          ComponentHook xEventTriggered, int outputOverloadable, int selfActivating,
+                          const char* decal, const SD& sd, const Signal& dataIn,
+                          const Signal& controlIn, const Signal& out, int numberOfIntegerParameters,
+                          const int* integerParameters, int numberOfByteParameters,
+                          const unsigned char* byteParameters, int numberOfInternal32BitVariables,
+                          int numberOfInternal16BitVariables, int numberOfInternal8BitVariables);
+void addStandardComponent(ComponentHook evaluate, const int* iconArray, const char* decal,
+                          const SD& sd, const Signal& dataIn, const Signal& controlIn,
+                          const Signal& out);
 
 // The empty port list, for a component without data inputs, control
 // inputs or outputs.
@@ -259,7 +256,11 @@ public:
 
     Event() {}
     Event(SimTime x, EventType et, int sn, SignalValue val)
-        : lptr(nullptr), rptr(nullptr), time(x), eventType(et), signalSerialNumber(sn),
+        : lptr(nullptr),
+          rptr(nullptr),
+          time(x),
+          eventType(et),
+          signalSerialNumber(sn),
           sigValue(val) {}
     void printEvent() const;
 };
@@ -351,8 +352,8 @@ public:
 
 private:
     int checkEventCountDown = 1;
-    void tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
-                       int quickTime, int lazyTime);
+    void tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue, int quickTime,
+                       int lazyTime);
     void tsbTransitionFrom(SignalValue old, int cind, int signalSerialNumber,
                            SignalValue newSignalValue, int quickTime, int lazyTime);
     void scheduleTransition(int signalSerialNumber, SignalValue old, SignalValue newSignalValue,

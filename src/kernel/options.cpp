@@ -246,58 +246,58 @@ void commandLine(int gargc, char** gargv) {
     const char* v[4];
     while ((c = tovrin::getopt(gargc, gargv, optionString)) != -1) {
         switch (c) {
-            case 'C':
-                if (moreValues(gargc, gargv, 3, v)) {
-                    red_fg = readInt(v[0]);
-                    green_fg = readInt(v[1]);
-                    blue_fg = readInt(v[2]);
-                }
-                break;
-            case 'c':
-                if (moreValues(gargc, gargv, 3, v)) {
-                    red_bg = readInt(v[0]);
-                    green_bg = readInt(v[1]);
-                    blue_bg = readInt(v[2]);
-                }
-                break;
-            case 'S':
-                if (moreValues(gargc, gargv, 3, v)) {
-                    red_sw = readInt(v[0]);
-                    green_sw = readInt(v[1]);
-                    blue_sw = readInt(v[2]);
-                }
-                break;
-            case 'E': earlyExitFlag = 1; break;
-            case 'F': copyBounded(FunctionKeyString, keyStringSize, tovrin::optarg); break;
-            case 'g': copyBounded(XW_geometry, geometryStringSize, tovrin::optarg); break;
-            case 'K': copyBounded(CursorKeyString, keyStringSize, tovrin::optarg); break;
-            case 'h':
-                help();
-                if (writeFailed(std::cerr)) endIfOutputLost(gargv[0]);
-                fatalExit(exitNormal);
-            case 'm': connectMuxOnlyFlag = 1; break;
-            case 'p':
-                if (moreValues(gargc, gargv, 2, v))
-                    setRunTimeFlag(gargv, v, profRunTimeFlag, &numberOfProfRunTimeFlags);
-                break;
-            case 'T': stopTime = readTime(tovrin::optarg); break;
-            case 't': displayTimeFlag = !displayTimeFlag; break;
-            case 'u':
-                if (moreValues(gargc, gargv, 2, v))
-                    setRunTimeFlag(gargv, v, userRunTimeFlag, &numberOfUserRunTimeFlags);
-                break;
-            case 'W': copyBounded(WindowLabelString, keyStringSize, tovrin::optarg); break;
-            case 'X': useXDisplay = 0; break;
-            case 'z':
-                if (moreValues(gargc, gargv, 4, v)) {
-                    zFlagSet = 1;
-                    zSetXa = readInt(v[0]);
-                    zSetYa = readInt(v[1]);
-                    zSetXb = readInt(v[2]);
-                    zSetYb = readInt(v[3]);
-                }
-                break;
-            default: break;
+        case 'C':
+            if (moreValues(gargc, gargv, 3, v)) {
+                red_fg = readInt(v[0]);
+                green_fg = readInt(v[1]);
+                blue_fg = readInt(v[2]);
+            }
+            break;
+        case 'c':
+            if (moreValues(gargc, gargv, 3, v)) {
+                red_bg = readInt(v[0]);
+                green_bg = readInt(v[1]);
+                blue_bg = readInt(v[2]);
+            }
+            break;
+        case 'S':
+            if (moreValues(gargc, gargv, 3, v)) {
+                red_sw = readInt(v[0]);
+                green_sw = readInt(v[1]);
+                blue_sw = readInt(v[2]);
+            }
+            break;
+        case 'E': earlyExitFlag = 1; break;
+        case 'F': copyBounded(FunctionKeyString, keyStringSize, tovrin::optarg); break;
+        case 'g': copyBounded(XW_geometry, geometryStringSize, tovrin::optarg); break;
+        case 'K': copyBounded(CursorKeyString, keyStringSize, tovrin::optarg); break;
+        case 'h':
+            help();
+            if (writeFailed(std::cerr)) endIfOutputLost(gargv[0]);
+            fatalExit(exitNormal);
+        case 'm': connectMuxOnlyFlag = 1; break;
+        case 'p':
+            if (moreValues(gargc, gargv, 2, v))
+                setRunTimeFlag(gargv, v, profRunTimeFlag, &numberOfProfRunTimeFlags);
+            break;
+        case 'T': stopTime = readTime(tovrin::optarg); break;
+        case 't': displayTimeFlag = !displayTimeFlag; break;
+        case 'u':
+            if (moreValues(gargc, gargv, 2, v))
+                setRunTimeFlag(gargv, v, userRunTimeFlag, &numberOfUserRunTimeFlags);
+            break;
+        case 'W': copyBounded(WindowLabelString, keyStringSize, tovrin::optarg); break;
+        case 'X': useXDisplay = 0; break;
+        case 'z':
+            if (moreValues(gargc, gargv, 4, v)) {
+                zFlagSet = 1;
+                zSetXa = readInt(v[0]);
+                zSetYa = readInt(v[1]);
+                zSetXb = readInt(v[2]);
+                zSetYb = readInt(v[3]);
+            }
+            break;
+        default: break;
         }
     }
 }

@@ -45,6 +45,6 @@ extern int opterr, optind, optopt;
 extern char* optarg;
 int getopt(int nargc, char** nargv, const char* ostr);
 const char* index(const char* sp, char c);
-}
+}  // namespace tovrin
 
 #endif

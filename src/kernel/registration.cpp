@@ -86,16 +86,13 @@ PhaseOne::~PhaseOne() {
     std::cerr << "There are " << signalList.numberOfSignals << " signals." << std::endl;
 }
 
-void addStandardComponent(ComponentHook evaluate, const int* iconArray,
-                          ComponentHook drawDynamic, ComponentHook xEventTriggered,
-                          int outputOverloadable, int selfActivating,
-                          const char* decal, const SD& sd,
-                          const Signal& dataIn, const Signal& controlIn, const Signal& out,
-                          int numberOfIntegerParameters, const int* integerParameters,
-                          int numberOfByteParameters, const unsigned char* byteParameters,
-                          int numberOfInternal32BitVariables,
-                          int numberOfInternal16BitVariables,
-                          int numberOfInternal8BitVariables) {
+void addStandardComponent(ComponentHook evaluate, const int* iconArray, ComponentHook drawDynamic,
+                          ComponentHook xEventTriggered, int outputOverloadable, int selfActivating,
+                          const char* decal, const SD& sd, const Signal& dataIn,
+                          const Signal& controlIn, const Signal& out, int numberOfIntegerParameters,
+                          const int* integerParameters, int numberOfByteParameters,
+                          const unsigned char* byteParameters, int numberOfInternal32BitVariables,
+                          int numberOfInternal16BitVariables, int numberOfInternal8BitVariables) {
     if (!phaseOne) phaseOne = new PhaseOne();
     ComponentNode* n = new ComponentNode();
     n->logicEvaluate = evaluate;
@@ -126,8 +123,8 @@ void addStandardComponent(ComponentHook evaluate, const int* iconArray,
 void addStandardComponent(ComponentHook evaluate, const int* iconArray, const char* decal,
                           const SD& sd, const Signal& dataIn, const Signal& controlIn,
                           const Signal& out) {
-    addStandardComponent(evaluate, iconArray, nullptr, nullptr, 0, 0, decal, sd, dataIn,
-                         controlIn, out, 0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(evaluate, iconArray, nullptr, nullptr, 0, 0, decal, sd, dataIn, controlIn,
+                         out, 0, nullptr, 0, nullptr, 0, 0, 0);
 }
 
 // ---- Flattening -------------------------------------------------------------

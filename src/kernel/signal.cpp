@@ -123,7 +123,7 @@ Signal Signal::sub(int start, int end) const {
     return r;
 }
 
-Signal Signal::operator,(const Signal& siga) const {
+Signal Signal::operator,(const Signal&siga) const {
     Signal r(0, "UnNamed");
     delete[] const_cast<char*>(r.nameTag);
     std::string name = std::string(nameTag) + "," + siga.nameTag;
@@ -144,19 +144,20 @@ Signal Signal::operator=(const Signal& sig) const {
 
 void saySignalValue(SignalValue sv) {
     switch (sv) {
-        case ZERO: std::cerr << "ZERO"; break;
-        case UNINITIALIZED: std::cerr << "UNINITIALIZED"; break;
-        case XXX: std::cerr << "XXX"; break;
-        case HIZ: std::cerr << "HIZ"; break;
-        case ONE: std::cerr << "ONE"; break;
-        default: std::cerr << "NOT A SIGNAL"; break;
+    case ZERO: std::cerr << "ZERO"; break;
+    case UNINITIALIZED: std::cerr << "UNINITIALIZED"; break;
+    case XXX: std::cerr << "XXX"; break;
+    case HIZ: std::cerr << "HIZ"; break;
+    case ONE: std::cerr << "ONE"; break;
+    default: std::cerr << "NOT A SIGNAL"; break;
     }
 }
 
 // ---- Schematic descriptors -------------------------------------------------
 
 SD::SD(const char* pos, const char* thisDecal)
-    : graphicLevel(1), graphicPosition(copyText(pos)),
+    : graphicLevel(1),
+      graphicPosition(copyText(pos)),
       decal(thisDecal ? copyText(thisDecal) : nullptr) {}
 
 SD::SD(const SD& sd, const char* pos, const char* thisDecal)
@@ -169,7 +170,8 @@ SD::SD(const SD& sd, const char* pos, const char* thisDecal)
 }
 
 SD::SD(const SD& other)
-    : graphicLevel(other.graphicLevel), graphicPosition(copyText(other.graphicPosition)),
+    : graphicLevel(other.graphicLevel),
+      graphicPosition(copyText(other.graphicPosition)),
       decal(other.decal ? copyText(other.decal) : nullptr) {}
 
 SD::~SD() {

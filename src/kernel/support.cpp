@@ -3,11 +3,11 @@
 
 SignalValue complement(SignalValue sv) {
     switch (sv) {
-        case ZERO: return ONE;
-        case ONE: return ZERO;
-        case UNINITIALIZED: return XXX;
-        case XXX: return UNINITIALIZED;
-        default: return HIZ;
+    case ZERO: return ONE;
+    case ONE: return ZERO;
+    case UNINITIALIZED: return XXX;
+    case XXX: return UNINITIALIZED;
+    default: return HIZ;
     }
 }
 
@@ -16,10 +16,10 @@ SignalValue complement(SignalValue sv) {
 // cell should see.
 static unsigned storageCode(SignalValue v) {
     switch (v) {
-        case UNINITIALIZED: return 0;
-        case ZERO: return 1;
-        case ONE: return 2;
-        default: return 3;
+    case UNINITIALIZED: return 0;
+    case ZERO: return 1;
+    case ONE: return 2;
+    default: return 3;
     }
 }
 

@@ -128,13 +128,13 @@ TEST(ALU, EdgeValues) {
 
 unsigned reference(unsigned c, unsigned a, unsigned b) {
     switch (c) {
-        case 0: return (a + b) & 0xFFFF;
-        case 1: return (a - b) & 0xFFFF;
-        case 2: return a & b;
-        case 3: return a | b;
-        case 4:
-        case 5: return (a & 0xFF00) | (b & 0x00FF);
-        default: return (b & 0x00FF) << 8;
+    case 0: return (a + b) & 0xFFFF;
+    case 1: return (a - b) & 0xFFFF;
+    case 2: return a & b;
+    case 3: return a | b;
+    case 4:
+    case 5: return (a & 0xFF00) | (b & 0x00FF);
+    default: return (b & 0x00FF) << 8;
     }
 }
 

@@ -15,9 +15,11 @@ Port decIR, decOut[9];
 
 void buildDecoder() {
     Signal ir(16, "IR");
+    // clang-format off
     Signal o[9] = {Signal(1, "alu"),   Signal(1, "ld"),    Signal(1, "st"),
                    Signal(1, "branch"), Signal(1, "sethi"), Signal(1, "setlo"),
                    Signal(1, "hilo"),  Signal(1, "psr"),   Signal(1, "immediate")};
+    // clang-format on
     InstructionDecoder(SD("aa"), ir, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8]);
     decIR.save(ir);
     for (int i = 0; i < 9; i++) decOut[i].save(o[i]);
@@ -126,12 +128,14 @@ TEST(Equals, EqualUnequalAndIndeterminate) {
         const char* b;
         SignalValue equals;
     };
+    // clang-format off
     const Row rows[] = {
         {"101", "101", ONE},  {"101", "100", ZERO}, {"000", "000", ONE},
         {"111", "011", ZERO}, {"101", "11X", ZERO},  // bit 1 differs: decided
         {"101", "10X", XXX},  {"10Z", "101", XXX},  {"U01", "001", XXX},
         {"X00", "X01", ZERO},
     };
+    // clang-format on
     build(buildEquals);
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.a) + " " + r.b);
@@ -165,6 +169,7 @@ TEST(IR, LoadsAtTheFallingEdgeHoldsWhileStalledClearsOnReset) {
         int in;
         int out;
     };
+    // clang-format off
     const Row rows[] = {
         // reset stall clock  in      out
         {1, 0, 0, 0x1234, 0x0000},  // reset asserted at start
@@ -190,6 +195,7 @@ TEST(IR, LoadsAtTheFallingEdgeHoldsWhileStalledClearsOnReset) {
         {-1, 0, 0, -1, 0x0000},
         {-1, -1, 1, -1, 0x0000},
     };
+    // clang-format on
     build(buildIR);
     int i = 0;
     for (const Row& r : rows) {

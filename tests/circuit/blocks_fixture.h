@@ -38,10 +38,10 @@ inline void driveText(const Port& p, const char* bits) {
     for (int i = 0; i < p.n; i++) {
         SignalValue v = ZERO;
         switch (bits[p.n - 1 - i]) {
-            case '1': v = ONE; break;
-            case 'X': v = XXX; break;
-            case 'Z': v = HIZ; break;
-            case 'U': v = UNINITIALIZED; break;
+        case '1': v = ONE; break;
+        case 'X': v = XXX; break;
+        case 'Z': v = HIZ; break;
+        case 'U': v = UNINITIALIZED; break;
         }
         driveBit(p, i, v);
     }

@@ -27,8 +27,8 @@ void buildMemory() {
 Port named(const char* name, int n) {
     Port p;
     p.n = n;
-    for (int i = 0; i < n; i++) p.w[i] = wireNamed((std::string(name) + "[" +
-                                                    std::to_string(i) + "]").c_str());
+    for (int i = 0; i < n; i++)
+        p.w[i] = wireNamed((std::string(name) + "[" + std::to_string(i) + "]").c_str());
     return p;
 }
 
@@ -66,6 +66,7 @@ void writeWord(unsigned addr, unsigned data) {
 }
 
 // The program of the reference run, word by word.
+// clang-format off
 const int programWords[64] = {
     0x0A0C, 0x12C0, 0x1A30, 0x2201, 0x2A02, 0x3203, 0x3A04, 0x0000,  //  0- 7
     0x0000, 0x0000, 0x0000, 0x0813, 0x2021, 0x2829, 0x3031, 0x3839,  //  8-15
@@ -76,6 +77,7 @@ const int programWords[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,                                          // 48-55
     0, 0, 0, 0, 0, 0, 0, 0,                                          // 56-63
 };
+// clang-format on
 
 TEST(Memory, RomDump) {
     build(buildMemory);
@@ -94,9 +96,11 @@ TEST(Memory, AddressesRepeat) {
         unsigned addr;
         int word;
     };
+    // clang-format off
     const Row rows[] = {
         {0x0080, 0x0A0C}, {0xFF8B, 0x0813}, {0x1220, 0xFFFE}, {0x7F8F, 0x3839},
     };
+    // clang-format on
     build(buildMemory);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.addr);

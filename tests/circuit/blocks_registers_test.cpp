@@ -71,6 +71,7 @@ TEST(Registers, OnlyTheSelectedRegisterIsWritten) {
         int data;
         int written;
     };
+    // clang-format off
     const Row rows[] = {
         // select load data    written
         {5, 1, 0x00F2, 5},
@@ -85,6 +86,7 @@ TEST(Registers, OnlyTheSelectedRegisterIsWritten) {
         {5, 1, 0x5555, 5},
         {1, 0, 0x0000, -1},
     };
+    // clang-format on
     build(buildRegisters);
     apply(1, 0, 0, 0, 0);
     apply(0, -1, -1, -1, -1);

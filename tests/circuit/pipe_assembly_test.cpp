@@ -64,6 +64,7 @@ TEST(PipeAssembly, ProcessorDeclares1143Wires) {
 // parts (nine Mux and one Or).
 #define S(w) Signal(w, "s")
 TEST(PipeAssembly, ComponentCountFollowsFromThePlacements) {
+    // clang-format off
     void (*const modules[])() = {
         [] { Registers(SD("a"), S(1), S(1), S(1), S(3), S(16), S(16), S(16), S(16), S(16),
                        S(16), S(16), S(16), S(16)); },
@@ -91,6 +92,7 @@ TEST(PipeAssembly, ComponentCountFollowsFromThePlacements) {
         [] { IR(SD("a"), S(1), S(1), S(1), S(16), S(16)); },
         [] { WB(SD("a"), S(1), S(16), S(16), S(16), S(1), S(3), S(16), S(1)); },
     };
+    // clang-format on
     int expected = 1 + 10;
     for (auto build : modules) expected += componentsOf(build);
     EXPECT_EQ(componentsOf(loneProcessor), expected);
@@ -102,7 +104,9 @@ TEST(PipeAssembly, ComponentCountFollowsFromThePlacements) {
 class InTestBench : public ::testing::Test {
 protected:
     static std::string err;
-    static void SetUpTestSuite() { err = captureStderr([] { buildCircuit(simnet); }); }
+    static void SetUpTestSuite() {
+        err = captureStderr([] { buildCircuit(simnet); });
+    }
     static int findBox(const char* label) {
         for (int c = 0; c < phaseTwo->numberOfComponents; c++)
             if (!std::strcmp(phaseTwo->decal[c], label) && phaseTwo->graphicLevel[c] == 1 &&
@@ -136,6 +140,7 @@ TEST_F(InTestBench, ModuleBox) {
         int bit;
         const char* name;
     };
+    // clang-format off
     const Lead leads[] = {
         // out   bit  wire name
         {false, 17, "reset[0]"},      {false, 16, "clock[0]"},
@@ -149,6 +154,7 @@ TEST_F(InTestBench, ModuleBox) {
         {true, 39, "Tag1[3]"},        {true, 16, "Tag2[0]"},
         {true, 0, "FR2[0]"},
     };
+    // clang-format on
     for (const Lead& l : leads) {
         int wire = l.output ? phaseTwo->outputs[0][l.bit] : phaseTwo->dataInputs[0][l.bit];
         EXPECT_STREQ(phaseTwo->signalNames[wire], l.name) << (l.output ? "out " : "in ") << l.bit;
@@ -254,8 +260,7 @@ TEST_F(InTestBench, PlacementWiring) {
         EXPECT_EQ(phaseTwo->graphicLevel[c], 2);
         EXPECT_EQ(wireNames(phaseTwo->numberOfDataInputs[c], phaseTwo->dataInputs[c]),
                   bundle(w.inputs));
-        EXPECT_EQ(wireNames(phaseTwo->numberOfOutputs[c], phaseTwo->outputs[c]),
-                  bundle(w.outputs));
+        EXPECT_EQ(wireNames(phaseTwo->numberOfOutputs[c], phaseTwo->outputs[c]), bundle(w.outputs));
         if (w.control) {
             EXPECT_EQ(wireNames(phaseTwo->numberOfControlInputs[c], phaseTwo->controlInputs[c]),
                       bundle(w.control));

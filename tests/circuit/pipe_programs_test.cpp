@@ -173,6 +173,7 @@ struct ProgramCase {
     int expect[8];  // r0 to r7 at the end; -1: not checked
 };
 
+// clang-format off
 const ProgramCase kPrograms[] = {
     // name                     program                                       r0..r7
     {"ALU result one word ahead comes from FR1",
@@ -252,6 +253,7 @@ const ProgramCase kPrograms[] = {
       NOP},
      {0, 0, 3, 0, 0, 0, 0, 0}},
 };
+// clang-format on
 
 TEST(PipePrograms, RegisterResults) {
     for (const ProgramCase& c : kPrograms) {
@@ -275,25 +277,38 @@ TEST(PipePrograms, RegisterResults) {
 struct ChainCase {
     const char* name;
     std::vector<int> program;
-    int press;        // the falling press after which the state is read
+    int press;  // the falling press after which the state is read
     int pc, id, ex, mem, wb;
     const char* stalls;  // stallIF stallID stallEX stallMEM after that press
 };
 
+// clang-format off
 const std::vector<int> kLoadUse = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(ADD, 2, 1, 1),
                                         setlo(3, 1), HALT, NOP};
+// clang-format on
+// clang-format off
 const std::vector<int> kStore = {setlo(5, 0x40), NOP, NOP, st(1, 5, 0), setlo(2, 1),
                                       setlo(3, 1), HALT, NOP};
+// clang-format on
+// clang-format off
 const std::vector<int> kTwoStores = {setlo(5, 0x40), NOP, NOP, st(1, 5, 0), st(2, 5, 1),
                                           setlo(3, 1), HALT, NOP};
+// clang-format on
 const std::vector<int> kLoadR0 = {setlo(6, 20), NOP, NOP, ld(0, 6, 0), NOP, NOP, HALT, NOP};
+// clang-format off
 const std::vector<int> kLoadImm = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alui(ADD, 2, 3, 1),
                                         NOP, HALT, NOP};
+// clang-format on
+// clang-format off
 const std::vector<int> kLoadSetlo = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), setlo(1, 0),
                                           NOP, HALT, NOP};
+// clang-format on
+// clang-format off
 const std::vector<int> kLoadSethi = {setlo(6, 20), NOP, NOP, ld(1, 6, 0), sethi(1, 0),
                                           NOP, HALT, NOP};
+// clang-format on
 
+// clang-format off
 const ChainCase kChain[] = {
     // name, program, press, PC, IR_ID, IR_EX, IR_MEM, IR_WB, stalls
     {"after reset", kLoadUse, 0, 0, 0, 0, 0, 0, "0000"},
@@ -322,6 +337,7 @@ const ChainCase kChain[] = {
     {"sethi on the load's destination does not", kLoadSethi, 12, 6, NOP, sethi(1, 0),
      ld(1, 6, 0), NOP, "1000"},
 };
+// clang-format on
 
 TEST(PipePrograms, InstructionRegisterChain) {
     for (const ChainCase& c : kChain) {
@@ -394,9 +410,8 @@ TEST(PipePrograms, FlagsAfterTheWordThatSetThem) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.next);
         // Word 3 sets Z from 5 - 5; word 4 follows it.
-        std::vector<State> s =
-            run({setlo(1, 5), setlo(2, 5), NOP, alu(SUB, 3, 1, 2, 1), r.word, NOP, NOP, HALT, NOP},
-                8);
+        std::vector<State> s = run(
+            {setlo(1, 5), setlo(2, 5), NOP, alu(SUB, 3, 1, 2, 1), r.word, NOP, NOP, HALT, NOP}, 8);
         EXPECT_EQ(s[11].n, ZERO);  // loaded at the rising edge, word 3 in EX
         EXPECT_EQ(s[11].z, ONE);
         EXPECT_EQ(s[12].ex, r.word);
@@ -497,8 +512,10 @@ TEST(PipePrograms, MemoryPortOwner) {
         int dataOut;  // -2: all HIZ
     };
     const int PC = -3, HIZ_ = -2;
+    // clang-format off
     const std::vector<int> store = {setlo(5, 0x40), NOP, NOP, setlo(1, 0x42), st(1, 5, 0), NOP,
                                     NOP, NOP, HALT, NOP};
+    // clang-format on
     const Row rows[] = {
         // name                  program     press mem read addr   data
         {"low half", &kLoadUse, 12, '0', '1', PC, HIZ_},
@@ -526,9 +543,8 @@ TEST(PipePrograms, MemoryPortOwner) {
 // Reset clears the processor but not the RAM; a restart empties the RAM.
 // The program loads RAM word 0 before it stores 0x42 there.
 TEST(PipePrograms, ResetKeepsTheRamAndRestartEmptiesIt) {
-    std::vector<State> s = run({setlo(5, 0x40), NOP, NOP, ld(3, 5, 0), setlo(1, 0x42),
-                                st(1, 5, 0), HALT, NOP},
-                               20);
+    std::vector<State> s =
+        run({setlo(5, 0x40), NOP, NOP, ld(3, 5, 0), setlo(1, 0x42), st(1, 5, 0), HALT, NOP}, 20);
     EXPECT_EQ(s.back().reg[3], -1);  // never written: the bus was HIZ
     EXPECT_EQ(s.back().reg[1], 0x42);
     auto again = [] {
@@ -569,14 +585,18 @@ TEST(PipePrograms, StorePortTimeline) {
         int line;  // 0 DataWrite, 1 AddrBus, 2 memory, 3 read
         const char* value;
     };
+    // clang-format off
     const Sample rising[] = {
         // +time line value
         {29, 0, "X"},    {30, 0, "0000"}, {46, 1, "X"}, {47, 1, "0040"},
         {49, 2, "X"},    {50, 2, "1"},    {56, 3, "X"}, {57, 3, "0"},
     };
+    // clang-format on
+    // clang-format off
     const Sample falling[] = {
         {26, 0, "0000"}, {27, 0, "Z"},    {56, 3, "X"}, {57, 3, "1"},
     };
+    // clang-format on
     for (int edge = 0; edge < 2; edge++) {
         SimTime t = now();
         History h;

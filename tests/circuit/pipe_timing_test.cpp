@@ -43,6 +43,7 @@ TEST(PipeTiming, WriteAndReadInOneCycle) {
         int wire;
         SignalValue value;
     };
+    // clang-format off
     const Sample samples[] = {
         // +time wire          value
         {32, kReg1 + 4, ZERO}, {33, kReg1 + 4, XXX},  {37, kReg1 + 4, ONE},
@@ -52,6 +53,7 @@ TEST(PipeTiming, WriteAndReadInOneCycle) {
         {53, kSrc2 + 2, XXX},  {54, kSrc2 + 2, ZERO}, {54, kSrc2 + 0, ZERO},
         {54, kSrc2 + 8, ZERO},
     };
+    // clang-format on
     captureStderr([&] {
         buildCircuit(simnet);
         EXPECT_STREQ(phaseTwo->signalNames[kSrc2], "src2[0]");

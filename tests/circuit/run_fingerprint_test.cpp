@@ -27,7 +27,8 @@ struct Fingerprint {
 };
 
 bool operator==(const Fingerprint& a, const Fingerprint& b) {
-    return a.iterations == b.iterations && a.time == b.time && a.hash == b.hash && a.output == b.output;
+    return a.iterations == b.iterations && a.time == b.time && a.hash == b.hash &&
+           a.output == b.output;
 }
 
 std::ostream& operator<<(std::ostream& os, const Fingerprint& f) {
@@ -49,8 +50,8 @@ public:
         mix(phaseFour->time);
         mix((uint64_t)phaseFour->skewHeap.getLength());
         for (int s = 0; s < phaseTwo->numberOfSignals; s++) {
-            mix((uint64_t)phaseThree->currentSignals[s] |
-                (uint64_t)phaseThree->scheduledSignals[s] << 8);
+            mix((uint64_t)phaseThree->currentSignals[s] | (uint64_t)phaseThree->scheduledSignals[s]
+                                                              << 8);
             mix(phaseThree->scheduledTimes[s]);
         }
         uint64_t word = 0;

@@ -112,12 +112,12 @@ void saveStall(const Signal& later, const Signal& id, const Signal& ex, const Si
     sOut.save(out);
 }
 
-#define STALL_FIXTURE(Unit)                                                           \
-    void build##Unit() {                                                              \
+#define STALL_FIXTURE(Unit)                                                            \
+    void build##Unit() {                                                               \
         Signal later(1, "later"), id(16, "IR_ID"), ex(16, "IR_EX"), mem(16, "IR_MEM"); \
-        Signal stall(1, "stall");                                                     \
-        Unit(SD("ja-jb"), later, id, ex, mem, stall);                                 \
-        saveStall(later, id, ex, mem, stall);                                         \
+        Signal stall(1, "stall");                                                      \
+        Unit(SD("ja-jb"), later, id, ex, mem, stall);                                  \
+        saveStall(later, id, ex, mem, stall);                                          \
     }
 STALL_FIXTURE(Stall_IF)
 STALL_FIXTURE(Stall_ID)

@@ -33,6 +33,7 @@ TEST(PSR, LoadsAtTheRisingEdgeClearsOnReset) {
         int reset, Ni, Zi, update;
         int N, Z;
     };
+    // clang-format off
     const Row rows[] = {
         // reset Ni Zi update  N  Z
         {1, 1, 1, 0, 0, 0},
@@ -44,6 +45,7 @@ TEST(PSR, LoadsAtTheRisingEdgeClearsOnReset) {
         {-1, -1, -1, 1, 0, 1},
         {1, -1, -1, -1, 0, 0},   // reset clears at once
     };
+    // clang-format on
     build(buildPSR);
     int i = 0;
     for (const Row& r : rows) {
@@ -74,14 +76,18 @@ void placeEX(const Signal& reset, const Signal& clock, const Signal& stall, cons
     Signal ALUo(16, "ALUo"), DMAR(16, "DMAR"), SMDR(16, "SMDR");
     Signal Tag1(4, "Tag1"), FR1(16, "FR1"), Tag2(4, "Tag2"), FR2(16, "FR2");
     Signal s1(3, "exSRC1"), s2(3, "exSRC2"), s3(3, "exSRC3");
-    EX(SD("fl-hn"), reset, clock, stall, IR, alu1, alu2, alu3, exBranch, exSetlo, exHilo, exImm,
-       N, Z, ALUo, DMAR, SMDR, Tag1, FR1, Tag2, FR2, s1, s2, s3);
+    EX(SD("fl-hn"), reset, clock, stall, IR, alu1, alu2, alu3, exBranch, exSetlo, exHilo, exImm, N,
+       Z, ALUo, DMAR, SMDR, Tag1, FR1, Tag2, FR2, s1, s2, s3);
+    // clang-format off
     Port* ports[] = {&x.reset, &x.clock, &x.stall, &x.IR, &x.alu1, &x.alu2, &x.alu3,
                      &x.branch, &x.setlo, &x.hilo, &x.imm, &x.N, &x.Z, &x.ALUo, &x.DMAR,
                      &x.SMDR, &x.Tag1, &x.FR1, &x.Tag2, &x.FR2, &x.s1, &x.s2, &x.s3};
+    // clang-format on
+    // clang-format off
     const Signal* sigs[] = {&reset, &clock, &stall, &IR, &alu1, &alu2, &alu3, &exBranch,
                             &exSetlo, &exHilo, &exImm, &N, &Z, &ALUo, &DMAR, &SMDR, &Tag1,
                             &FR1, &Tag2, &FR2, &s1, &s2, &s3};
+    // clang-format on
     for (int i = 0; i < 23; i++) ports[i]->save(*sigs[i]);
 }
 
@@ -201,8 +207,10 @@ TEST(EX, StallHoldsResetClears) {
     EXPECT_EQ(value(x.Tag2), 0x0);
     drive(x.reset, 1);
     ASSERT_TRUE(settle());
+    // clang-format off
     const Port* cleared[] = {&x.N, &x.Z, &x.ALUo, &x.DMAR, &x.SMDR, &x.Tag1, &x.FR1, &x.Tag2,
                              &x.FR2};
+    // clang-format on
     for (const Port* p : cleared) EXPECT_EQ(value(*p), 0);
 }
 
@@ -392,6 +400,7 @@ TEST(ExecuteCounts, PlacementOrderOfEX) {
         int index;
         const char* decal;
         const char* pos;
+        // clang-format off
     } rows[] = {
         {1, "InstructionDecoder", "fl-hn.aa"}, {14, "PSR", "fl-hn.dd"},
         {15, "Dff", "fl-hn.dd.ba"},            {16, "Dff", "fl-hn.dd.bb"},
@@ -400,6 +409,7 @@ TEST(ExecuteCounts, PlacementOrderOfEX) {
         {380, "Equals", "fl-hn.aa"},           {387, "DataForwRegs", "fl-hn.aa"},
         {430, "Link3", "fl-hn.aa"},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.index);
         EXPECT_STREQ(phaseTwo->decal[r.index], r.decal);

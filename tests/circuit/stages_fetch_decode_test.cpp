@@ -50,6 +50,7 @@ TEST(IF, LoadsAtTheFallingEdgeHoldsWhileStalledBranches) {
         int reset, stall, branch, brAddr, clock;
         int pc, pctmp, memory;
     };
+    // clang-format off
     const Row rows[] = {
         // reset stall branch brAddr clock   PC      PCtmp   memory
         {-1, -1, -1, -1, -1, 0x0000, 0x0000, 0},
@@ -72,6 +73,7 @@ TEST(IF, LoadsAtTheFallingEdgeHoldsWhileStalledBranches) {
         {-1, 1, -1, -1, -1, 0x0001, 0x0000, 0},   // stall rising with clock ONE loads
         {1, -1, -1, -1, -1, 0x0000, 0x0000, 0},   // reset clears at once
     };
+    // clang-format on
     startIF();
     int i = 0;
     for (const Row& r : rows) {
@@ -163,12 +165,16 @@ void buildID() {
     Signal sel1(3, "src1_sel"), sel2(3, "src2_sel"), sel3(3, "src3_sel");
     Signal PC1(16, "PC1"), A(16, "A"), B(16, "B"), IR1(16, "IR1"), D(16, "D");
     Signal branch(1, "branch"), brAddr(16, "brAddr");
-    ID(SD("ff-hh"), reset, clock, stall, IR, PCtmp, src1, src2, src3, sel1, sel2, sel3, PC1, A,
-       B, IR1, D, branch, brAddr);
+    ID(SD("ff-hh"), reset, clock, stall, IR, PCtmp, src1, src2, src3, sel1, sel2, sel3, PC1, A, B,
+       IR1, D, branch, brAddr);
+    // clang-format off
     Port* ports[] = {&dReset, &dClock, &dStall, &dIR, &dPCtmp, &dSrc1, &dSrc2, &dSrc3, &dSel1,
                      &dSel2, &dSel3, &dPC1, &dA, &dB, &dIR1, &dD, &dBranch, &dBrAddr};
+    // clang-format on
+    // clang-format off
     const Signal* sigs[] = {&reset, &clock, &stall, &IR, &PCtmp, &src1, &src2, &src3, &sel1,
                             &sel2, &sel3, &PC1, &A, &B, &IR1, &D, &branch, &brAddr};
+    // clang-format on
     for (int i = 0; i < 18; i++) ports[i]->save(*sigs[i]);
 }
 
@@ -320,11 +326,13 @@ TEST(FetchDecodeCounts, PlacementOrderOfIF) {
         int index;
         const char* decal;
         const char* pos;
+        // clang-format off
     } rows[] = {
         {0, "IF", "fa-hb"},       {1, "Not", "fa-hb.aa"},     {4, "Or", "fa-hb.aa"},
         {5, "Link16", "fa-hb.aa"}, {22, "Mux", "fa-hb.ca-cp"}, {23, "Reg16", "fa-hb.da-dp"},
         {40, "Plus", "fa-hb.cq-ds"}, {137, "Reg16", "fa-hb.da-dp"},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.index);
         EXPECT_STREQ(phaseTwo->decal[r.index], r.decal);

@@ -36,6 +36,7 @@ TEST(DataForwRegs, ShiftsTwoDeepHoldsAndClears) {
         int reset, valid, reg, value, update;
         int tag1, fr1, tag2, fr2;
     };
+    // clang-format off
     const Row rows[] = {
         // reset valid reg value  update  Tag1 FR1    Tag2 FR2
         {1, 1, 3, 0x0011, 0, 0x0, 0x0000, 0x0, 0x0000},   // reset clears
@@ -50,6 +51,7 @@ TEST(DataForwRegs, ShiftsTwoDeepHoldsAndClears) {
         {-1, -1, -1, -1, 1, 0xA, 0x0033, 0x5, 0x0022},    // shift (1, 2, 0x0033)
         {1, -1, -1, -1, -1, 0x0, 0x0000, 0x0, 0x0000},    // reset clears at once
     };
+    // clang-format on
     build(buildForwRegs);
     drive(frUpdate, 0);
     int i = 0;
@@ -115,6 +117,7 @@ TEST(GP_DataForwCircuit, ForwardsOnlyOnAValidMatch) {
         const char* tag;
         int out;
     };
+    // clang-format off
     const Row rows[] = {
         // reg    valid tag    out
         {"011", "1", "011", FR},     {"011", "1", "010", OTHER},  {"011", "0", "011", OTHER},
@@ -123,6 +126,7 @@ TEST(GP_DataForwCircuit, ForwardsOnlyOnAValidMatch) {
         {"101", "1", "10X", ALLX},   {"101", "X", "101", ALLX},   {"101", "X", "100", OTHER},
         {"101", "0", "XXX", OTHER},  {"U01", "1", "101", ALLX},   {"101", "Z", "101", ALLX},
     };
+    // clang-format on
     build(buildSelector);
     drive(gpFr, 0xF00F);
     drive(gpOther, 0x0FF0);
@@ -157,12 +161,16 @@ void buildUnits() {
     ALU1(SD("gj"), PC1, A, alu3, branch, setlo, reg1, Tag1, FR1, Tag2, FR2, WBD, LMDR, alu1);
     ALU2(SD("gj"), B, IR1, branch, hilo, imm, reg2, Tag1, FR1, Tag2, FR2, WBD, LMDR, alu2);
     ALU3(SD("gj"), D, reg3, Tag1, FR1, Tag2, FR2, WBD, LMDR, alu3);
+    // clang-format off
     Port* ports[] = {&uPC1, &uA, &uB, &uD, &uIR1, &uBranch, &uSetlo, &uHilo, &uImm, &uReg1,
                      &uReg2, &uReg3, &uTag1, &uFR1, &uTag2, &uFR2, &uWBD, &uLMDR,
                      &uAlu1, &uAlu2, &uAlu3};
+    // clang-format on
+    // clang-format off
     const Signal* sigs[] = {&PC1, &A, &B, &D, &IR1, &branch, &setlo, &hilo, &imm, &reg1,
                             &reg2, &reg3, &Tag1, &FR1, &Tag2, &FR2, &WBD, &LMDR,
                             &alu1, &alu2, &alu3};
+    // clang-format on
     for (int i = 0; i < 21; i++) ports[i]->save(*sigs[i]);
 }
 
@@ -203,8 +211,8 @@ TEST(OperandUnits, ForwardingPriorityOverEveryTagCombination) {
     for (int t2 = 0; t2 < 3; t2++)
         for (int t1 = 0; t1 < 3; t1++)
             for (int wb = 0; wb < 3; wb++) {
-                SCOPED_TRACE(std::string("Tag2 ") + what[t2] + ", Tag1 " + what[t1] +
-                             ", WBD " + what[wb]);
+                SCOPED_TRACE(std::string("Tag2 ") + what[t2] + ", Tag1 " + what[t1] + ", WBD " +
+                             what[wb]);
                 drive(uTag2, tagOf[t2]);
                 drive(uTag1, tagOf[t1]);
                 drive(uWBD, tagOf[wb]);
@@ -223,6 +231,7 @@ TEST(OperandUnits, EachUnitReadsItsOwnRegister) {
         unsigned tag2, tag1, wbd;
         int alu1, alu2, alu3;
     };
+    // clang-format off
     const Row rows[] = {
         // reg1 reg2 reg3  Tag2 Tag1 WBD     alu1   alu2   alu3
         {1, 2, 4, 0x9, 0xA, 0xC, vFR2, vFR1, vLMDR},
@@ -232,6 +241,7 @@ TEST(OperandUnits, EachUnitReadsItsOwnRegister) {
         {0, 0, 0, 0x0, 0x0, 0x0, vA, vB, vD},            // after reset: none valid
         {5, 5, 5, 0xD, 0xD, 0x5, vFR1, vFR1, vFR1},      // WBD invalid: FR1 stays
     };
+    // clang-format on
     startUnits();
     int i = 0;
     for (const Row& r : rows) {
@@ -260,6 +270,7 @@ TEST(OperandUnits, SourceChoice) {
         const char* imm;
         int alu1, alu2;
     };
+    // clang-format off
     const Row rows[] = {
         // branch setlo hilo imm   alu1   alu2
         {"0", "0", "0", "0", FWD, FWD},     {"1", "0", "0", "0", vPC1, vIR1},
@@ -272,6 +283,7 @@ TEST(OperandUnits, SourceChoice) {
         {"0", "0", "X", "1", FWD, vIR1},    // the Or is decided by a ONE
         {"0", "0", "0", "U", FWD, ALLX},
     };
+    // clang-format on
     startUnits();
     drive(uReg1, 2);
     drive(uReg2, 2);

@@ -21,10 +21,14 @@ void buildMEM() {
     Signal addrOut(16, "addrOut"), dataOut(16, "dataOut"), enableTSB(1, "enableTSB");
     MEM(SD("fr-ht"), reset, clock, stall, IR, ALUo, DMAR, SMDR, dataIn, memory, ld, ALUo1, LMDR,
         addrOut, dataOut, enableTSB);
+    // clang-format off
     Port* ports[] = {&mReset, &mClock, &mStall, &mIR,  &mALUo,  &mDMAR, &mSMDR, &mDataIn,
                      &mMemory, &mLd,   &mALUo1, &mLMDR, &mAddr, &mData, &mEn};
+    // clang-format on
+    // clang-format off
     const Signal* sigs[] = {&reset,  &clock, &stall, &IR,   &ALUo,    &DMAR,    &SMDR, &dataIn,
                             &memory, &ld,    &ALUo1, &LMDR, &addrOut, &dataOut, &enableTSB};
+    // clang-format on
     for (int i = 0; i < 15; i++) ports[i]->save(*sigs[i]);
 }
 
@@ -149,10 +153,12 @@ TEST(MEM, EndOfALoadTiming) {
     ASSERT_TRUE(settle());
     const int wires[] = {wireNamed("enableTSB_temp[0]"), mAddr.w[0], mEn.w[0], mMemory.w[0],
                          mLMDR.w[2]};
+    // clang-format off
     const Trace want[] = {
         {{17, XXX}, {20, ZERO}}, {{27, HIZ}}, {{24, XXX}, {30, ONE}},
         {{34, XXX}, {40, ZERO}}, {{43, XXX}, {47, ONE}},
     };
+    // clang-format on
     Trace got[5];
     SignalValue last[5];
     for (int k = 0; k < 5; k++) last[k] = wireValue(wires[k]);
@@ -265,12 +271,14 @@ TEST(MemoryStageCounts, PlacementOrderOfMEM) {
         const char* decal;
         const char* pos;
         int input;  // serial of its data input, or -1
+        // clang-format off
     } rows[] = {
         {14, "Reg16", "fr-ht.ad-ae", -1},         {31, "Or", "fr-ht.ba", -1},
         {34, "Tsb", "fr-ht.ea", mSMDR.w[15]},     {49, "Tsb", "fr-ht.ea", mSMDR.w[0]},
         {50, "Reg16", "fr-ht.dd-de", -1},         {67, "Tsb", "fr-ht.ea", mDMAR.w[15]},
         {82, "Tsb", "fr-ht.ea", mDMAR.w[0]},      {85, "Not", "fr-ht.da", -1},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.index);
         EXPECT_STREQ(phaseTwo->decal[r.index], r.decal);

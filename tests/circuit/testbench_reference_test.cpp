@@ -106,8 +106,7 @@ void findPanel() {
             int wire = phaseTwo->dataInputs[c][0];
             std::string name = std::string(row.net) + "[" + std::to_string(bit) + "]";
             std::string decal = name;
-            if (row.width == 1)
-                decal = caption;
+            if (row.width == 1) decal = caption;
             else if (k < (int)caption.size() && caption[k] != ' ')
                 decal = std::string(1, caption[k]);
             if (phaseTwo->drawDynamic[c] != probe || decal != phaseTwo->decal[c] ||
@@ -279,9 +278,7 @@ std::string at(int press, const char* caption) {
 
 const Snapshot& panelAfter(int press) { return first.presses[press - 1].panel; }
 
-std::string reading(int press, const char* caption) {
-    return panelAfter(press)[rowIndex(caption)];
-}
+std::string reading(int press, const char* caption) { return panelAfter(press)[rowIndex(caption)]; }
 
 // ---- The program in the ROM ----------------------------------------------------
 
@@ -426,9 +423,11 @@ TEST_F(ReferenceRun, ListedValues) {
 // From press 138 on every cycle looks the same.
 TEST_F(ReferenceRun, DecayedCycleRepeats) {
     const char* const hiz[] = {"ID: IR", "EX: IR", "MEM: LMDR"};
+    // clang-format off
     const char* const xxx[] = {"MEM: IR", "WB: IR",   "IF: PC",   "IF: PCtmp", "ID: A",
                                "ID: B",   "ID: IR1",  "ID: D",    "EX: ALUo",  "EX: DMAR",
                                "EX: SMDR", "MEM: ALUo1", "FR1",   "WBD"};
+    // clang-format on
     for (int p = 138; p <= kPresses; p++) {
         for (const char* c : hiz) EXPECT_EQ(reading(p, c), "HIZ") << at(p, c);
         for (const char* c : xxx) EXPECT_EQ(reading(p, c), "XXX") << at(p, c);

@@ -81,8 +81,8 @@ TEST(Soak, ReferenceRunRepeatsThroughRestartsWithoutGrowing) {
     EXPECT_EQ(first[0].settledAt, 223u);
     long rssAfterWarmUp = 0;
     for (int rep = 1; rep <= kRepetitions; rep++) {
-        FunctionKeyOperate(1);   // F1: restart at time zero
-        CharacterKeyOperate(12); // control-l: a full repaint, tabs recorded again
+        FunctionKeyOperate(1);    // F1: restart at time zero
+        CharacterKeyOperate(12);  // control-l: a full repaint, tabs recorded again
         std::vector<PressRecord> again = referenceRun();
         ASSERT_EQ(again.size(), first.size());
         for (size_t p = 0; p < first.size(); p++)
@@ -99,8 +99,8 @@ TEST(Soak, ReferenceRunRepeatsThroughRestartsWithoutGrowing) {
     (void)rssAfterWarmUp;
     (void)rssAtEnd;
 #else
-    EXPECT_LT(rssAtEnd - rssAfterWarmUp, 1024) << "grew from " << rssAfterWarmUp << " KiB to "
-                                               << rssAtEnd << " KiB";
+    EXPECT_LT(rssAtEnd - rssAfterWarmUp, 1024)
+        << "grew from " << rssAfterWarmUp << " KiB to " << rssAtEnd << " KiB";
 #endif
     displayEnd();
 }

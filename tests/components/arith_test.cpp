@@ -234,6 +234,7 @@ struct RecordRow {
 };
 
 TEST(ArithRegistration, HooksDecalsPortsAndParameters) {
+    // clang-format off
     const RecordRow rows[] = {
         {"Adder", [] { Signal d(8, "d"), o(4, "o"); Adder(SD("aa"), d, o); }, adder, "Adder",
          8, 0, 4, 1},
@@ -246,6 +247,7 @@ TEST(ArithRegistration, HooksDecalsPortsAndParameters) {
         {"Encoder", [] { Signal d(4, "d"), o(2, "o"), v(1, "v"); Encoder(SD("aa"), d, o, v); },
          encoder, "Encoder", 4, 0, 3, 0},
     };
+    // clang-format on
     for (const RecordRow& r : rows) {
         SCOPED_TRACE(r.name);
         buildCircuit(r.build);
@@ -270,6 +272,7 @@ struct MessageRow {
 };
 
 TEST(ArithMessages, EachMessageIsCountedAndThePartRegistered) {
+    // clang-format off
     const MessageRow rows[] = {
         {[] { Signal d(7, "d"), o(4, "o"); Adder(SD("ab"), d, o); },
          "I/O length error--Adder  at ab dataIn.length = 7 out.length = 4\n"},
@@ -300,6 +303,7 @@ TEST(ArithMessages, EachMessageIsCountedAndThePartRegistered) {
         {[] { Signal d(1, "d"), o(32, "o"), v(1, "v"); Encoder(SD("ab"), d, o, v); },
          "I/O length error--Encoder  at ab dataIn.length = 1 out.length = 32 valid.length = 1\n"},
     };
+    // clang-format on
     for (const MessageRow& r : rows) {
         SCOPED_TRACE(r.message);
         kernelResetForTest();

@@ -34,10 +34,14 @@ std::string exactly(const std::string& s) { return s; }
 // ZERO UNINITIALIZED XXX HIZ ONE.
 typedef SignalValue Table[5][5];
 
+// clang-format off
 const Table andTable = {  // minimum
     {Z, Z, Z, Z, Z}, {Z, U, U, U, U}, {Z, U, X, X, X}, {Z, U, X, H, H}, {Z, U, X, H, O}};
+// clang-format on
+// clang-format off
 const Table orTable = {  // maximum
     {Z, U, X, H, O}, {U, U, X, H, O}, {X, X, X, H, O}, {H, H, H, H, O}, {O, O, O, O, O}};
+// clang-format on
 const Table nandTable = {
     {O, O, O, O, O}, {O, X, X, X, X}, {O, X, X, X, X}, {O, X, X, X, X}, {O, X, X, X, Z}};
 const Table norTable = {
@@ -329,6 +333,7 @@ struct RecordRow {
 };
 
 TEST(GateRegistration, HooksIconsDecalsFlagsAndPorts) {
+    // clang-format off
     const RecordRow rows[] = {
         // part      build                                          hook  icon decal  ovl data ctl
         {"Tsb", [] { Signal a(1, "a"), c(1, "c"), o(1, "o"); Tsb(SD("aa"), a, c, o); },
@@ -358,6 +363,7 @@ TEST(GateRegistration, HooksIconsDecalsFlagsAndPorts) {
         {"Not", [] { Signal a(1, "a"), o(1, "o"); Not(SD("aa"), a, o); },
          not_, notIcon, "Not", 0, 1, 0},
     };
+    // clang-format on
     for (const RecordRow& r : rows) {
         SCOPED_TRACE(r.name);
         buildCircuit(r.build);
@@ -405,6 +411,7 @@ struct MessageRow {
 };
 
 TEST(GateMessagesDeathTest, EveryMessageTextExactWithStatusOne) {
+    // clang-format off
     const MessageRow rows[] = {
         {[] { Signal a(2, "a"), c(1, "c"), o(1, "o"); Tsb(SD("ab"), a, c, o); },
          "ERROR -- Tsb (Tri-state-buffer) at ab length error:  control.length = 1 in.length = 2"
@@ -459,6 +466,7 @@ TEST(GateMessagesDeathTest, EveryMessageTextExactWithStatusOne) {
          "ERROR -- Or (vector) with in.length == 0 at ab  length error:  in.length = 0"
          " out.length = 3\n"},
     };
+    // clang-format on
     for (const MessageRow& r : rows) {
         SCOPED_TRACE(r.message);
         EXPECT_EXIT(
@@ -476,11 +484,11 @@ TEST(GateMessages, ValidWidthsRegisterQuietly) {
     std::string err = captureStderr([] {
         kernelResetForTest();
         Signal a(1, "a"), b(4, "b"), o4(4, "o4"), o1(1, "o1"), in16(16, "in16");
-        And(SD("aa"), a, b, o4);            // 4 gates
-        Or(SD("aa"), b, a, o4);             // 4 gates
+        And(SD("aa"), a, b, o4);                  // 4 gates
+        Or(SD("aa"), b, a, o4);                   // 4 gates
         And(SD("aa"), Signal(0, "UnNamed"), o1);  // 1 gate over nothing
-        Or(SD("aa"), in16, o4);             // 4 gates
-        MultiLevelCompare(SD("aa"), b, o1); // reads bits 0 and 1
+        Or(SD("aa"), in16, o4);                   // 4 gates
+        MultiLevelCompare(SD("aa"), b, o1);       // reads bits 0 and 1
         EXPECT_EQ(phaseOne->componentList.numberOfComponents, 14);
     });
     EXPECT_EQ(err, "");
@@ -494,14 +502,14 @@ namespace {
 
 TEST(GateMessagesBlackBox, SmallPartStopsAtOnceCountedPartsAfterTheBuild) {
     std::string out, err;
-    int status = runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_small -X", &out,
-                            &err);
+    int status =
+        runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_small -X", &out, &err);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "ERROR -- Tsb (Tri-state-buffer) at ba length error:  control.length = 1"
-                   " in.length = 2 out.length = 1\n");
+    EXPECT_EQ(err,
+              "ERROR -- Tsb (Tri-state-buffer) at ba length error:  control.length = 1"
+              " in.length = 2 out.length = 1\n");
 
-    status = runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_counted -X", &out,
-                        &err);
+    status = runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_counted -X", &out, &err);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err,
               "I/O length error--Mux  at aa.ab dataIn.length = 32 controlIn.length = 2"

@@ -60,10 +60,8 @@ void buildRam() {
     enable = en.serialNumber[0];
     Module(SD("za"), "drv", Signal(0, "none"), (en, st, wa, ra, d));
     ramIndex = 1;
-    if (registerFile)
-        RegisterFile(SD("ra"), (en, st, wa, ra), d, o, ramWords, 8, 6, 1, 1);
-    else
-        Ram(SD("ra"), (en, st, wa, ra), d, o, ramWords, 8, 6, 1, 1);
+    if (registerFile) RegisterFile(SD("ra"), (en, st, wa, ra), d, o, ramWords, 8, 6, 1, 1);
+    else Ram(SD("ra"), (en, st, wa, ra), d, o, ramWords, 8, 6, 1, 1);
 }
 
 void startRam(int words = 64, bool file = false) {
@@ -157,9 +155,10 @@ TEST(Ram, IndeterminateWriteAddress) {
         put(strobe, ONE);
         traceWord(out);
     });
-    EXPECT_EQ(err, "ERROR-- Ram at ra componentNumber = 1\n"
-                   "     Attempt to write with indeterminate write-port address.\n"
-                   "     The component is probably enabled when it shouldn't be.\n");
+    EXPECT_EQ(err,
+              "ERROR-- Ram at ra componentNumber = 1\n"
+              "     Attempt to write with indeterminate write-port address.\n"
+              "     The component is probably enabled when it shouldn't be.\n");
     EXPECT_EQ(word(out), "XXXXXXXX");
     putInt(raddr, 5);
     traceWord(out);
@@ -206,9 +205,10 @@ TEST(Ram, AddressesBeyondTheLastWord) {
     writeWord(ONE, 47, 0x81, 47);
     EXPECT_EQ(word(out), "10000001");
     std::string err = captureStderr([] { writeWord(ONE, 50, 0x7E, 50); });
-    EXPECT_EQ(err, "ERROR-- Ram at ra componentNumber = 1\n"
-                   "     Attempt to write at write-port address 50, beyond the last word 47.\n"
-                   "     Nothing is stored.\n");
+    EXPECT_EQ(err,
+              "ERROR-- Ram at ra componentNumber = 1\n"
+              "     Attempt to write at write-port address 50, beyond the last word 47.\n"
+              "     Nothing is stored.\n");
     EXPECT_EQ(word(out), "XXXXXXXX");
     putInt(raddr, 47);
     traceWord(out);
@@ -325,14 +325,16 @@ void registerFileBadWidths() {
 }  // namespace
 
 TEST(Ram, ConstructionErrors) {
-    expectCounted(ramShortControl, "Error--Ram  at ra: I/O length error\n"
-                                   " dataIn.length = 8 should match: 8\n"
-                                   " controlIn.length = 13 should match: 14\n"
-                                   " out.length = 8 should match: 8\n");
-    expectCounted(registerFileBadWidths, "Error--RegisterFile Regs at rf: I/O length error\n"
-                                         " dataIn.length = 16 should match: 16\n"
-                                         " controlIn.length = 10 should match: 16\n"
-                                         " out.length = 24 should match: 16\n");
+    expectCounted(ramShortControl,
+                  "Error--Ram  at ra: I/O length error\n"
+                  " dataIn.length = 8 should match: 8\n"
+                  " controlIn.length = 13 should match: 14\n"
+                  " out.length = 8 should match: 8\n");
+    expectCounted(registerFileBadWidths,
+                  "Error--RegisterFile Regs at rf: I/O length error\n"
+                  " dataIn.length = 16 should match: 16\n"
+                  " controlIn.length = 10 should match: 16\n"
+                  " out.length = 24 should match: 16\n");
 }
 
 // ---- ROM --------------------------------------------------------------------
@@ -389,8 +391,8 @@ TEST(Rom, OutputDelays) {
     // Word 1 (0x0203) to word 2 (0x0405): the address changes at t + 1;
     // bits 10, 9, 2 and 1 change.
     putInt(romIn, 2);
-    std::string expected = std::to_string(t + 18) + " 00000XX000000XX1, " +
-                           std::to_string(t + 24) + " 0000010000000101";
+    std::string expected = std::to_string(t + 18) + " 00000XX000000XX1, " + std::to_string(t + 24) +
+                           " 0000010000000101";
     EXPECT_EQ(traceWord(romOut), expected);
 }
 
@@ -419,10 +421,12 @@ TEST(Rom, ConstructionErrors) {
     expectCounted(romFewAddressWires,
                   "I/O length error--Rom  at ro in.length = 5 words = 64 out.length = 16 "
                   "bitsPerWord = 16 allocatedBytesPerWord = 2\n");
-    expectCounted(romWideOut, "I/O length error--Rom P at ro in.length = 2 words = 4 "
-                              "out.length = 9 bitsPerWord = 8 allocatedBytesPerWord = 1\n");
-    expectCounted(romHugeAddress, "I/O length error--Rom  at ro in.length = 32 words = 1 "
-                                  "out.length = 8 bitsPerWord = 8 allocatedBytesPerWord = 1\n");
+    expectCounted(romWideOut,
+                  "I/O length error--Rom P at ro in.length = 2 words = 4 "
+                  "out.length = 9 bitsPerWord = 8 allocatedBytesPerWord = 1\n");
+    expectCounted(romHugeAddress,
+                  "I/O length error--Rom  at ro in.length = 32 words = 1 "
+                  "out.length = 8 bitsPerWord = 8 allocatedBytesPerWord = 1\n");
 }
 
 // Black-box: ROM words copied into a RAM at each rise of one clock and read

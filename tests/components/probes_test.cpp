@@ -17,7 +17,7 @@ namespace {
 std::string layout() {
     std::string s;
     for (int c = 0; c < phaseTwo->numberOfComponents; c++)
-        s += phaseTwo->iconArrays[c] == circleIcon ? 'P'
+        s += phaseTwo->iconArrays[c] == circleIcon  ? 'P'
              : phaseTwo->iconArrays[c] == spaceIcon ? '.'
                                                     : '?';
     return s;
@@ -189,15 +189,15 @@ TEST(ProbeByte, RegistrationAndWidthCheck) {
     EXPECT_EQ(phaseTwo->numberOfDataInputs[2], 8);
     // Other widths are accepted when built and stop the first drawing.
     EXPECT_EXIT(buildCircuit(buildNarrowByteProbe), ::testing::ExitedWithCode(1),
-                ::testing::Eq(std::string(
-                    "There are 1 components.\nThere are 2 signals.\n"
-                    "ERROR -- Probe8 at pc length error: cannot has more than 8 inputs "
-                    ",you have 4 inputs \n")));
+                ::testing::Eq(
+                    std::string("There are 1 components.\nThere are 2 signals.\n"
+                                "ERROR -- Probe8 at pc length error: cannot has more than 8 inputs "
+                                ",you have 4 inputs \n")));
     EXPECT_EXIT(buildCircuit(buildWideByteProbeH), ::testing::ExitedWithCode(1),
-                ::testing::Eq(std::string(
-                    "There are 1 components.\nThere are 2 signals.\n"
-                    "ERROR -- Probe8 at pd length error: cannot has more than 8 inputs "
-                    ",you have 9 inputs \n")));
+                ::testing::Eq(
+                    std::string("There are 1 components.\nThere are 2 signals.\n"
+                                "ERROR -- Probe8 at pd length error: cannot has more than 8 inputs "
+                                ",you have 9 inputs \n")));
 }
 
 namespace {
@@ -222,10 +222,10 @@ TEST(Probe, TextLineWithoutWindow) {
     const char* values[] = {"UNINITIALIZED", "UNINITIALIZED", "XXX", "ZERO", "XXX", "ONE"};
     std::string expected = "There are 4 components.\nThere are 3 signals.\n";
     for (int i = 0; i < 6; i++) {
-        expected += std::string("Time = ") + times[i] + "  Probe for w at pa  Value = " +
-                    values[i] + "\n";
-        expected += std::string("Time = ") + times[i] + "  Probe for Q at pb  Value = " +
-                    values[i] + "\n";
+        expected +=
+            std::string("Time = ") + times[i] + "  Probe for w at pa  Value = " + values[i] + "\n";
+        expected +=
+            std::string("Time = ") + times[i] + "  Probe for Q at pb  Value = " + values[i] + "\n";
     }
     EXPECT_EQ(err, expected);
     // With a window the probe draws its pane instead of writing.

@@ -171,9 +171,10 @@ TEST(Stimulus, ClockPeriodIsPeriodPlus18) {
     buildCircuit(buildClockZero);
     trace(wire0, 160);
     // From ONE settled at 160, three more cycles of 68.
-    EXPECT_EQ(trace(wire0, 160 + 3 * 68), "184 XXX, 189 ZERO, 223 XXX, 228 ONE, 252 XXX, "
-                                          "257 ZERO, 291 XXX, 296 ONE, 320 XXX, 325 ZERO, "
-                                          "359 XXX, 364 ONE");
+    EXPECT_EQ(trace(wire0, 160 + 3 * 68),
+              "184 XXX, 189 ZERO, 223 XXX, 228 ONE, 252 XXX, "
+              "257 ZERO, 291 XXX, 296 ONE, 320 XXX, 325 ZERO, "
+              "359 XXX, 364 ONE");
 }
 
 TEST(Stimulus, OnlyFirstOutputWireIsDriven) {

@@ -56,6 +56,7 @@ TEST(StrobeCycle, EveryRule) {
         SignalValue strobe, enable;
         int next;
         bool fired;
+        // clang-format off
     } rows[] = {
         // state strobe enable  next fired
         {0, Z, U, 1, false},  // restart, enable not definite
@@ -80,9 +81,10 @@ TEST(StrobeCycle, EveryRule) {
         {4, Z, Z, 2, false},
         {7, O, O, 7, false},  // not a state of the cycle
     };
+    // clang-format on
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "state " << r.state << " strobe " << r.strobe
-                                        << " enable " << r.enable);
+        SCOPED_TRACE(testing::Message()
+                     << "state " << r.state << " strobe " << r.strobe << " enable " << r.enable);
         int state = r.state;
         EXPECT_EQ(strobeCycle(state, r.strobe, r.enable), r.fired);
         EXPECT_EQ(state, r.next);
@@ -164,8 +166,7 @@ TEST(DffPart, MediumDelaysOnTheOutput) {
     SimTime asked = now() + 1;
     phaseFour->skewHeap.add(Event(asked, signalChange, ins[0], ZERO));
     phaseFour->skewHeap.add(Event(asked, signalChange, ins[3], ONE));
-    EXPECT_EQ(changesOf(outs[0], asked),
-              (Changes{{mediumQuickTime, X}, {mediumLazyTime, O}}));
+    EXPECT_EQ(changesOf(outs[0], asked), (Changes{{mediumQuickTime, X}, {mediumLazyTime, O}}));
 }
 
 // ---- Jkff ----------------------------------------------------------------------
@@ -328,11 +329,15 @@ TEST(BitAddressibleRegisterPart, ClearSetStrobedBitWriteAndRead) {
         Signal clear(1, "clear"), set(1, "set"), enable(1, "enable"), write(1, "write"),
             bitIn(1, "bitIn"), wa(2, "wa"), ra(2, "ra"), bitOut(1, "bitOut"), reg(4, "reg");
         BitAddressibleRegister(SD("aa"), clear, set, enable, write, bitIn, wa, ra, bitOut, reg);
+        // clang-format off
         ins = {clear.serialNumber[0], set.serialNumber[0], enable.serialNumber[0],
                write.serialNumber[0], bitIn.serialNumber[0], wa.serialNumber[1],
                wa.serialNumber[0], ra.serialNumber[1], ra.serialNumber[0]};
+        // clang-format on
+        // clang-format off
         outs = {reg.serialNumber[3], reg.serialNumber[2], reg.serialNumber[1],
                 reg.serialNumber[0], bitOut.serialNumber[0]};
+        // clang-format on
     });
     ASSERT_TRUE(settle());
     EXPECT_EQ(valuesOf(outs), (std::vector<SignalValue>{X, X, X, X, X}));
@@ -369,6 +374,7 @@ struct RecordRow {
 };
 
 TEST(StorageRegistration, HooksDecalsAndPorts) {
+    // clang-format off
     const RecordRow rows[] = {
         {"Dff", [] { Signal i(4, "i"), o(1, "o"); Dff(SD("aa"), i, o); }, dff, "Dff", 4, 0, 1},
         {"Jkff", [] { Signal i(5, "i"), o(2, "o"); Jkff(SD("aa"), i, o); }, jkff, "Jkff", 5, 0, 2},
@@ -389,6 +395,7 @@ TEST(StorageRegistration, HooksDecalsAndPorts) {
          },
          bitAddressibleRegister, "BitAddrReg", 7, 4, 9},
     };
+    // clang-format on
     for (const RecordRow& r : rows) {
         SCOPED_TRACE(r.name);
         buildCircuit(r.build);
@@ -411,6 +418,7 @@ struct MessageRow {
 };
 
 TEST(StorageMessages, EachMessageIsCountedAndThePartRegistered) {
+    // clang-format off
     const MessageRow rows[] = {
         {[] { Signal i(3, "i"), o(1, "o"); Dff(SD("ab"), i, o); },
          "I/O length error--Dff() at ab in.length = 3 out.length = 1 should be 4 & 1.\n", 1},
@@ -472,6 +480,7 @@ TEST(StorageMessages, EachMessageIsCountedAndThePartRegistered) {
          " lengths do not agree.\n",
          1},
     };
+    // clang-format on
     for (const MessageRow& r : rows) {
         SCOPED_TRACE(r.message);
         kernelResetForTest();
@@ -508,8 +517,8 @@ TEST(CounterBlackBox, ClockedCountWrittenAtEachRisingClockUntilStop) {
     // writes the cleared count, each later rise the count of the fall before
     // it; the eighth fall makes bit 3 ONE and the Stop ends the run.
     std::string out, err;
-    int status = runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_counter -X", &out,
-                            &err, 20);
+    int status =
+        runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_gates_counter -X", &out, &err, 20);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(err, "There are 5 components.\nThere are 8 signals.\n0\n1\n2\n3\n4\n5\n6\n7\n");
 }

@@ -62,12 +62,14 @@ TEST(Stderr, Characters) {
     struct Row {
         int code;  // -1: bit 2 XXX
         const char* written;
+        // clang-format off
     } rows[] = {
         // code  written
         {65, "A"},      {10, "\n"},    {0, "^@"},     {9, "^I"},     {31, "^_"},
         {32, " "},      {127, "\x7f"}, {128, "|^@"},  {138, "|^J"},  {160, "| "},
         {200, "|H"},    {255, "|\x7f"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
         putInt(code, r.code);
@@ -88,6 +90,7 @@ TEST(Stderr, StrobeCycle) {
     struct Step {
         SignalValue enable, strobe;  // HIZ here: leave the wire as it is
         const char* written;
+        // clang-format off
     } steps[] = {
         //  enable  strobe  written
         {ZERO, ZERO, ""},  // armed
@@ -105,6 +108,7 @@ TEST(Stderr, StrobeCycle) {
         {ONE, ZERO, ""},
         {HIZ, ONE, "A"},
     };
+    // clang-format on
     int n = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(n++);
@@ -304,8 +308,8 @@ TEST(TextOut, ConstructionErrors) {
 // error lines of an IntOut on undriven wires; a stop part ends the run.
 TEST(TextOut, HeadlessRunThroughTheEntryPoint) {
     std::string out, err;
-    EXPECT_EQ(runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_stim_textout -X", &out, &err,
-                         30),
-              0);
+    EXPECT_EQ(
+        runCommand(std::string(TOVRIN_FIXTURE_DIR) + "/fixture_stim_textout -X", &out, &err, 30),
+        0);
     EXPECT_EQ(err, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/stim_textout.stderr"));
 }

@@ -10,10 +10,21 @@ namespace displaycircuits {
 
 // Component indices of the probes circuit, in registration order.
 enum ProbesCircuit {
-    probeOne, probeZero, probeUndriven, probeHiz, probeXxx,
-    driverHiz, driverXxx, switchA, probeSwitch,
-    moduleBox, probeInModule, gateInModule,
-    muxPart, andPart, probeMux
+    probeOne,
+    probeZero,
+    probeUndriven,
+    probeHiz,
+    probeXxx,
+    driverHiz,
+    driverXxx,
+    switchA,
+    probeSwitch,
+    moduleBox,
+    probeInModule,
+    gateInModule,
+    muxPart,
+    andPart,
+    probeMux
 };
 
 // Row a: five probes on ONE, ZERO, an undriven wire, a HIZ bus (a disabled

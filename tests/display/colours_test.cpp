@@ -24,8 +24,7 @@ public:
         if (!d) return;
         Colormap cm = DefaultColormap(d, DefaultScreen(d));
         unsigned long pixel;
-        while (XAllocColorCells(d, cm, False, nullptr, 0, &pixel, 1)) {
-        }
+        while (XAllocColorCells(d, cm, False, nullptr, 0, &pixel, 1)) {}
         XSync(d, False);
     }
     ~FullColormap() {
@@ -71,6 +70,7 @@ TEST(Colours, ValueColourThatCannotBeAllocatedDrawsInTheForeground) {
     struct Row {
         int probe;
         bool white;
+        // clang-format off
     } rows[] = {
         // probe          white (the one value colour that is there already)
         {probeOne, false},
@@ -79,6 +79,7 @@ TEST(Colours, ValueColourThatCannotBeAllocatedDrawsInTheForeground) {
         {probeHiz, false},
         {probeXxx, false},
     };
+    // clang-format on
     Display* d = server.display;
     XColor blue;
     std::memset(&blue, 0, sizeof blue);

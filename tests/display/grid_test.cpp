@@ -11,9 +11,7 @@
 
 struct Tile {
     int x, y, w, h;
-    bool operator==(const Tile& o) const {
-        return x == o.x && y == o.y && w == o.w && h == o.h;
-    }
+    bool operator==(const Tile& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
 static std::vector<std::string> positions;

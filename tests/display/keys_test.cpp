@@ -171,8 +171,8 @@ static void sharedKeys() {
     addStandardComponent(nullptr, rectIcon, nullptr, firstHook, 0, 1, "k1", SD("aa"), none, none,
                          s[0], 0, nullptr, 0, nullptr, 0, 0, 0);
     phaseOne->switchList.add(s.serialNumber[1], 'k');
-    addStandardComponent(nullptr, rectIcon, nullptr, secondHook, 0, 1, "k2", SD("ab"), none,
-                         none, s[1], 0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nullptr, rectIcon, nullptr, secondHook, 0, 1, "k2", SD("ab"), none, none,
+                         s[1], 0, nullptr, 0, nullptr, 0, 0, 0);
     phaseOne->switchList.add(s.serialNumber[2], 'h');
     addStandardComponent(nullptr, rectIcon, "nohook", SD("ac"), none, none, s[2]);
 }

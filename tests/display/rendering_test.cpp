@@ -85,9 +85,11 @@ TEST(Rendering, TabsOfTheWorkedExample) {
     EXPECT_EQ(out[0].y, 500);
     std::vector<Box> sp = superProbes();
     ASSERT_EQ(sp.size(), 3u);
+    // clang-format off
     const Box want[3] = {{serialOut, 850, 450, 50, 100},
                          {serialA, 100, 600, 50, 50},
                          {serialB, 100, 350, 50, 50}};
+    // clang-format on
     for (int i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(sp[i].signal, want[i].signal);
@@ -191,8 +193,8 @@ static void levels() {
     Signal none(0, "UnNamed"), w(1, "w");
     SD top("aa");
     SD inner(top, "ab");
-    addStandardComponent(nullptr, rectIcon, nullptr, nullptr, 1, 0, "box", inner, none, none, w,
-                         0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nullptr, rectIcon, nullptr, nullptr, 1, 0, "box", inner, none, none, w, 0,
+                         nullptr, 0, nullptr, 0, 0, 0);
     addStandardComponent(nullptr, andIcon, "and", inner, One, none, none);
     addStandardComponent(nullptr, andIcon, "top", top, One, none, none);
     addStandardComponent(nullptr, andIcon, "deep", SD(inner, "aa"), One, none, none);

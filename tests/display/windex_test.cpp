@@ -37,6 +37,7 @@ TEST(Windex, ScalingOnTheWholeWorld) {
     auto w = headlessWindow();
     struct Row {
         int world, x, width;
+        // clang-format off
     } rows[] = {
         // world       xScale  wScale
         {0, 0, 0},
@@ -45,6 +46,7 @@ TEST(Windex, ScalingOnTheWholeWorld) {
         {6291453, 384, 384},
         {10485755, 640, 640},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.world);
         EXPECT_EQ(w->xScale(r.world), r.x);
@@ -202,6 +204,7 @@ TEST(Windex, FlatSubwindowDoesNotBecomeTheView) {
 TEST(Windex, PointerPacking) {
     struct Row {
         int button, x, y, packed;
+        // clang-format off
     } rows[] = {
         // button x      y      packed
         {1, 512, 412, (1 << 24) | (512 << 12) | 412},
@@ -210,6 +213,7 @@ TEST(Windex, PointerPacking) {
         {2, 5000, 4096, (2 << 24) | (4095 << 12) | 4095},  // beyond 12 bits
         {200, 1, 1, (127 << 24) | (1 << 12) | 1},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.x);
         EXPECT_EQ(packPointer(r.button, r.x, r.y), r.packed);

@@ -55,8 +55,8 @@ struct View {
     void iconTopMiddle(int c, int& x, int& y) const {
         ScreenTile t = Layout::get().tile(c);
         x = w->xScale(t.x + t.w / 2);
-        y = w->yScale(int(float(t.y) + float(t.h) * 0.1f + (float(t.h) - float(t.h) * 0.2f -
-                                                              float(t.h) * 0.5f) / 2));
+        y = w->yScale(int(float(t.y) + float(t.h) * 0.1f +
+                          (float(t.h) - float(t.h) * 0.2f - float(t.h) * 0.5f) / 2));
     }
     unsigned paneColour(Window win, int c) const {
         int x, y;
@@ -158,6 +158,7 @@ TEST(Window, ProbesShowTheFiveValueColours) {
     struct Row {
         int probe;
         unsigned colour;
+        // clang-format off
     } rows[] = {
         // probe          colour
         {probeOne, colourONE},
@@ -166,6 +167,7 @@ TEST(Window, ProbesShowTheFiveValueColours) {
         {probeHiz, colourHIZ},
         {probeXxx, colourXXX},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.probe);
         EXPECT_EQ(v.paneColour(run.window, r.probe), r.colour);
@@ -198,7 +200,7 @@ TEST(Window, SwitchKeyAndRestart) {
     key(run.window, "a");
     EXPECT_TRUE(waitForPixel(run.window, px, py, colourONE));
     EXPECT_EQ(pixel(run.window, sx, sy), black);  // ONE: filled in the foreground
-    key(run.window, "F1");  // restart: the switch emits its start value again
+    key(run.window, "F1");                        // restart: the switch emits its start value again
     EXPECT_TRUE(waitForPixel(run.window, px, py, colourZERO));
     EXPECT_EQ(pixel(run.window, sx, sy), white);
     run.exitWithF10();
@@ -434,6 +436,7 @@ TEST(Window, WindowColours) {
     struct Row {
         std::vector<std::string> args;
         unsigned foreground, background, subwindow;
+        // clang-format off
     } rows[] = {
         // options                                       fg        bg        subwindow
         {{"-C", "255", "255", "0", "-c", "0", "0", "64", "-S", "0", "255", "0"},
@@ -441,6 +444,7 @@ TEST(Window, WindowColours) {
         // 0 0 1 is not the default: the colour (0, 0, 256) is allocated.
         {{"-C", "0", "0", "1"}, 0x000001, white, red},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.foreground);
         ProbesRun run(r.args);
@@ -490,8 +494,8 @@ TEST(Window, SuperProbesFromTheFunctionKeyString) {
     int ys = int(float(t.y) + h * 0.1f + (h - h * 0.2f - h * 0.5f) / 2);
     int yi = int(hs * 0.5 + ys);
     View v;
-    EXPECT_TRUE(waitForPixel(run.window, v.w->xScale(tabLeft + tabWidth / 2), v.w->yScale(yi),
-                             colourONE));
+    EXPECT_TRUE(
+        waitForPixel(run.window, v.w->xScale(tabLeft + tabWidth / 2), v.w->yScale(yi), colourONE));
     run.exitWithF10();
 }
 

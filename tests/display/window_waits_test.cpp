@@ -40,9 +40,8 @@ const int unslowedStates = 4;
 // shows that the run is in that state.
 void enter(Program& run, Window w, const RunState& s) {
     key(w, std::string(s.keys) + " q");
-    EXPECT_TRUE(waitFor([&] {
-        return run.err().find("(char=q,int=113)") != std::string::npos;
-    })) << run.err();
+    EXPECT_TRUE(waitFor([&] { return run.err().find("(char=q,int=113)") != std::string::npos; }))
+        << run.err();
 }
 
 // The process state letter of /proc/<pid>/stat ('R' running, 'S' asleep).
@@ -97,6 +96,7 @@ TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
     struct Row {
         const char* geometry;
         int x, y, w, h;
+        // clang-format off
     } rows[] = {
         // -g                     x       y       w      h
         {"0x0",                 100,     25,      1,     1},
@@ -107,6 +107,7 @@ TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
         {"1025x825+5000+5000", 5000,   5000,   1025,   825},
         {"1025x825-5000-5000", -4755, -4811,   1025,   825},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.geometry);
         // -E: the window opens and closes again without a run.

@@ -142,9 +142,9 @@ private:
 };
 
 // The display every window test needs; a test without one fails.
-#define REQUIRE_X_SERVER()                                                     \
-    do {                                                                       \
-        ASSERT_NE(xsession::Server::get().display, nullptr)                    \
+#define REQUIRE_X_SERVER()                                                           \
+    do {                                                                             \
+        ASSERT_NE(xsession::Server::get().display, nullptr)                          \
             << "no X server of the test's own: " << xsession::Server::get().failure; \
     } while (0)
 
@@ -266,7 +266,8 @@ inline Picture grab(Window w, Display* d = Server::get().display) {
     p.h = a.height;
     p.px.resize(size_t(p.w) * p.h);
     for (int y = 0; y < p.h; y++)
-        for (int x = 0; x < p.w; x++) p.px[size_t(y) * p.w + x] = unsigned(XGetPixel(im, x, y)) & 0xFFFFFF;
+        for (int x = 0; x < p.w; x++)
+            p.px[size_t(y) * p.w + x] = unsigned(XGetPixel(im, x, y)) & 0xFFFFFF;
     XDestroyImage(im);
     return p;
 }
@@ -318,8 +319,8 @@ inline std::string shell(const std::string& command) {
 inline void key(Window w, const std::string& keys) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(Server::get().display, w, &a)) a.width = a.height = 20;
-    xdotool("mousemove --window " + std::to_string(w) + " " + std::to_string(a.width - 10) +
-            " " + std::to_string(a.height - 10));
+    xdotool("mousemove --window " + std::to_string(w) + " " + std::to_string(a.width - 10) + " " +
+            std::to_string(a.height - 10));
     xdotool("key --delay 30 " + keys);
 }
 

@@ -46,7 +46,8 @@ TEST(CommandLine, ValuesGroupingAndAttachedArguments) {
     EXPECT_STREQ(XW_geometry, "10x10+1+1");
     EXPECT_EQ(connectMuxOnlyFlag, 1);
     EXPECT_EQ(earlyExitFlag, 1);
-    parse({"tovrin", "-p", "3", "0x10", "-u", "4", "010", "-u", "5", "-7", "-z", "1", "2", "3", "4"});
+    parse(
+        {"tovrin", "-p", "3", "0x10", "-u", "4", "010", "-u", "5", "-7", "-z", "1", "2", "3", "4"});
     EXPECT_EQ(profRunTimeFlag[3], 16);
     EXPECT_EQ(numberOfProfRunTimeFlags, 1);
     EXPECT_EQ(userRunTimeFlag[4], 8);
@@ -102,6 +103,7 @@ TEST(CommandLine, LargeNumbersSaturate) {
         long long (*setting)();
         long long value;
         const char* err;
+        // clang-format off
     } rows[] = {
         // 2^65 + 8 and 2^64: a wrapping reader gives 8 and 0.
         {{"tovrin", "-C", "36893488147419103240", "0", "0"}, [] { return (long long)red_fg; },
@@ -130,6 +132,7 @@ TEST(CommandLine, LargeNumbersSaturate) {
         {{"tovrin", "-p", " +0016abc", "5"}, [] { return (long long)numberOfProfRunTimeFlags; }, 0,
          "tovrin: flag number +0016 out of range 0-15 -- p\n"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.words[1] + " " + r.words[2]);
         EXPECT_EQ(parse(r.words), r.err);

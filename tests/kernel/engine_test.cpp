@@ -65,6 +65,7 @@ TEST(Transition, TableOfAllTwentyFiveCells) {
     typedef std::vector<std::pair<SimTime, SignalValue>> Ev;
     // Present time 100, quick 7 (Q=107), lazy 10 (L=110).
     const Ev none;
+    // clang-format off
     const Ev table[5][5] = {
         // new: ZERO, UNINITIALIZED, XXX, HIZ, ONE
         /* ZERO */ {none, {{110, HIZ}}, {{107, XXX}}, {{110, HIZ}}, {{107, XXX}, {110, ONE}}},
@@ -76,6 +77,7 @@ TEST(Transition, TableOfAllTwentyFiveCells) {
         /* ONE  */ {{{107, XXX}, {110, ZERO}}, {{110, UNINITIALIZED}}, {{110, XXX}}, {{110, HIZ}},
                     none},
     };
+    // clang-format on
     buildCircuit(oneWire);
     for (int oldV = 0; oldV < 5; oldV++) {
         for (int newV = 0; newV < 5; newV++) {
@@ -138,10 +140,10 @@ static void twoDrivers() {
     Signal b(1, "bus");
     bus = b.serialNumber[0];
     Signal e(0, "UnNamed");
-    addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("aa"), e, e, b, 0,
-                         nullptr, 0, nullptr, 0, 0, 0);
-    addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("ab"), e, e, b, 0,
-                         nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("aa"), e, e, b, 0, nullptr,
+                         0, nullptr, 0, 0, 0);
+    addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("ab"), e, e, b, 0, nullptr,
+                         0, nullptr, 0, 0, 0);
 }
 
 TEST(Transition, TriStateOwnership) {

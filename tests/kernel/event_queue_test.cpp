@@ -40,8 +40,8 @@ RefNode* refMerge(RefNode* h1, RefNode* h2) {
 // True when both trees have the same shape with the same event at each node.
 bool sameTree(const Event* e, const RefNode* r) {
     if (!e || !r) return !e && !r;
-    return e->time == r->time && e->signalSerialNumber == r->id &&
-           sameTree(e->lptr, r->left) && sameTree(e->rptr, r->right);
+    return e->time == r->time && e->signalSerialNumber == r->id && sameTree(e->lptr, r->left) &&
+           sameTree(e->rptr, r->right);
 }
 
 TEST(EventQueue, BuildsTheTreeOfTheRecursiveMergeRule) {
@@ -53,8 +53,8 @@ TEST(EventQueue, BuildsTheTreeOfTheRecursiveMergeRule) {
     } rows[] = {{0, 2}, {100, 4}, {0, 1000}, {(SimTime(1) << 63) - 2, 4}};
     for (const Row& row : rows) {
         for (unsigned seed = 1; seed <= 8; seed++) {
-            SCOPED_TRACE(testing::Message() << "base " << row.base << " spread " << row.spread
-                                            << " seed " << seed);
+            SCOPED_TRACE(testing::Message()
+                         << "base " << row.base << " spread " << row.spread << " seed " << seed);
             std::mt19937_64 rng(seed);
             SkewHeap heap;
             std::vector<std::unique_ptr<RefNode>> nodes;

@@ -79,21 +79,21 @@ static void connectivity() {
     Signal u(1, "u");
     Signal y(8, "y");
     undriven = u.serialNumber[0];
-    place(Zero, One, y[0]);        // 0: constants never warn
-    place(empty(), empty(), y[1]); // 1
-    place(empty(), empty(), y[2]); // 2
-    place(y[0], empty(), y[3]);    // 3: driven input
-    place(u, empty(), y[4]);       // 4
+    place(Zero, One, y[0]);         // 0: constants never warn
+    place(empty(), empty(), y[1]);  // 1
+    place(empty(), empty(), y[2]);  // 2
+    place(y[0], empty(), y[3]);     // 3: driven input
+    place(u, empty(), y[4]);        // 4
     // 5: a tri-state style driver of y[5]
     addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("aa"), empty(), empty(),
                          y[5], 0, nullptr, 0, nullptr, 0, 0, 0);
-    place(empty(), u, y[6]);       // 6
-    place(y[5], empty(), y[7]);    // 7
-    place((y[3], y[3]), y[3], empty()); // 8: reads y[3] three times
-    place(u, empty(), empty());    // 9
+    place(empty(), u, y[6]);             // 6
+    place(y[5], empty(), y[7]);          // 7
+    place((y[3], y[3]), y[3], empty());  // 8: reads y[3] three times
+    place(u, empty(), empty());          // 9
     // 10: self-activating, output y[1] read by 7? no: y[2] is read by 11 and 1
     place(empty(), empty(), y[2], 1);
-    place(y[2], empty(), empty()); // 11
+    place(y[2], empty(), empty());  // 11
     readByOthers = y.serialNumber[2];
 }
 

@@ -21,13 +21,14 @@ namespace {
 const char* fatal1 = "1 Fatal Diagnostic(s)--Can't Continue.\n";
 
 struct Row {
-    const char* name;    // TOVRIN_BAD_CASE
-    int status;          // exit status
+    const char* name;  // TOVRIN_BAD_CASE
+    int status;        // exit status
     std::string stderrText;
 };
 
 std::string counted(const std::string& message) { return message + fatal1; }
 
+// clang-format off
 const Row rows[] = {
     // ---- Gates: stop at once ------------------------------------------------------
     {"and_out_empty", 1,
@@ -209,6 +210,7 @@ const Row rows[] = {
      "Time = 97  Probe for Y at bc  Value = HIZ\n"
      "Time = 99  Probe for Y at bc  Value = XXX\n"},
 };
+// clang-format on
 
 TEST(BadCircuits, EachCheckThroughTheEntryPoint) {
     const std::string help = readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout");
@@ -218,9 +220,9 @@ TEST(BadCircuits, EachCheckThroughTheEntryPoint) {
         std::string out, err;
         // A check that let a bad circuit through would run on: the stop
         // time and the timeout end it with another status.
-        int status = runCommand(std::string("TOVRIN_BAD_CASE=") + r.name + " " + fixture +
-                                    " -X -T 100",
-                                &out, &err, 20);
+        int status =
+            runCommand(std::string("TOVRIN_BAD_CASE=") + r.name + " " + fixture + " -X -T 100",
+                       &out, &err, 20);
         EXPECT_EQ(status, r.status);
         EXPECT_EQ(err, r.stderrText);
         EXPECT_EQ(out, help);

@@ -37,8 +37,8 @@ struct MemcheckRun {
     std::string env;      // environment assignments before the command, or empty
     std::string program;  // path of the executable
     std::string options;
-    int status;           // expected exit status; -2: 0 or 1, as the case decides
-    std::string golden;   // expected error stream (file in tests/golden), or empty
+    int status;          // expected exit status; -2: 0 or 1, as the case decides
+    std::string golden;  // expected error stream (file in tests/golden), or empty
 };
 
 struct Result {
@@ -57,8 +57,7 @@ Result underMemcheck(const MemcheckRun& r) {
     int fd = mkstemp(logPath);
     close(fd);
     std::string cmd = r.env + " valgrind --error-exitcode=99 --track-origins=yes -q" +
-                      " --leak-check=no --log-file=" + logPath + " " + r.program + " " +
-                      r.options;
+                      " --leak-check=no --log-file=" + logPath + " " + r.program + " " + r.options;
     Result res;
     std::string out;
     res.status = runCommand(cmd, &out, &res.err, 180);
@@ -116,7 +115,8 @@ TEST(Memcheck, NoInvalidAccessOrUninitialisedValue) {
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; w++)
         pool.emplace_back([&] {
-            for (size_t i = next++; i < runs.size(); i = next++) results[i] = underMemcheck(runs[i]);
+            for (size_t i = next++; i < runs.size(); i = next++)
+                results[i] = underMemcheck(runs[i]);
         });
     for (std::thread& t : pool) t.join();
 
