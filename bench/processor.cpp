@@ -4,8 +4,8 @@
 #include "testbench.h"
 #include "tovrin.h"
 
-// Each clock half lasts 587 units: longer than the slowest falling edge
-// (578 units) needs to settle.
+// Each clock half lasts 578 units: as long as the slowest falling edge
+// takes to settle, so every half cycle ends settled.
 extern const int benchClockPeriod;
 const int benchClockDuration = 578;
 const int benchClockPeriod = 2 * benchClockDuration;
