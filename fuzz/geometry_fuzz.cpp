@@ -21,14 +21,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "display/windex.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 
 namespace {
-
-struct Exited {};
-void trapExit(int) { throw Exited(); }
 
 int screenSize(const uint8_t* p) {
     int v = (p[0] | p[1] << 8) & 0x7fff;
@@ -44,9 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text;
     for (size_t i = 4; i < size && data[i] != 0; i++) text.push_back((char)data[i]);
     std::vector<std::string> words{"tovrin", "-g", text};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(words);
 
     std::ostringstream sink;
     std::streambuf* saved = std::cerr.rdbuf(sink.rdbuf());

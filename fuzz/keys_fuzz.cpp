@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "display/display.h"
 #include "display/operator.h"
 #include "display/phasefive.h"
@@ -31,9 +32,6 @@
 #include "tovrin.h"
 
 namespace {
-
-struct Exited {};
-void trapExit(int) { throw Exited(); }
 
 void circuit() {
     Signal s(2, "s"), p(1, "p"), m(1, "m"), inner(1, "inner");
@@ -85,23 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::streambuf* saved = std::cerr.rdbuf(sink.rdbuf());
     buildOnce();
 
-    size_t i = 0;
-    std::vector<std::string> words{"tovrin"};
-    std::string cur;
-    for (; i < size && data[i] != 0xFF && words.size() < 64; i++) {
-        if (data[i] == 0) {
-            words.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back((char)data[i]);
-        }
-    }
-    if (!cur.empty()) words.push_back(cur);
-    while (i < size && data[i] != 0xFF) i++;
-    i++;
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
+    std::vector<std::string> words;
+    size_t i = splitWords(data, size, words, 0xFF);
+    std::vector<char*> argv = argvOf(words);
 
     try {
         resetOptions();

@@ -7,30 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 
-namespace {
-struct Exited {};
-void trapExit(int) { throw Exited(); }
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fatalExitHook = trapExit;
-    std::vector<std::string> words{"tovrin"};
-    std::string cur;
-    for (size_t i = 0; i < size && words.size() < 64; i++) {
-        if (data[i] == 0) {
-            words.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back((char)data[i]);
-        }
-    }
-    if (!cur.empty()) words.push_back(cur);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
+    std::vector<std::string> words;
+    splitWords(data, size, words);
+    std::vector<char*> argv = argvOf(words);
 
     resetOptions();
     std::ostringstream sink;

@@ -6,11 +6,10 @@
 #include <memory>
 #include <sstream>
 
+#include "fuzz_support.h"
 #include "kernel/kernel.h"
 
 namespace {
-struct Exited {};
-void trapExit(int) { throw Exited(); }
 
 int take(const uint8_t*& p, const uint8_t* end) {
     if (p >= end) return 0;

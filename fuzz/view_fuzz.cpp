@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "display/display.h"
 #include "display/phasefive.h"
 #include "display/windex.h"
@@ -30,9 +31,6 @@
 #include "kernel/options.h"
 
 namespace {
-
-struct Exited {};
-void trapExit(int) { throw Exited(); }
 
 bool inShort(long long v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
 
@@ -82,9 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     std::vector<std::string> words{"tovrin", "-X", "-z"};
     for (int i = 0; i < 4; i++) words.push_back(in.ConsumeRandomLengthString(24));
-    std::vector<char*> argv;
-    for (auto& s : words) argv.push_back(&s[0]);
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(words);
 
     std::ostringstream sink;
     std::streambuf* saved = std::cerr.rdbuf(sink.rdbuf());
