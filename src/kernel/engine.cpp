@@ -39,7 +39,9 @@ uint64_t tovrinXxxTransitionCount = 0;
 // event allocates nothing once the queue has reached its working size.
 static const int eventBlockSize = 4096;
 
-void SkewHeap::reserve() {
+// Out of line, so that the paths that may take a block keep no registers
+// for it.
+__attribute__((noinline)) void SkewHeap::reserve() {
     if (freeList) return;
     Event* block = new Event[eventBlockSize];
     for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
@@ -120,6 +122,16 @@ inline void SkewHeap::link(Event* node) {
     *slot = node;
     node->lptr = h1;
     length++;
+}
+
+inline void SkewHeap::insertHeld(SimTime t, int s, SignalValue v) {
+    Event* node = freeList;
+    freeList = node->rptr;
+    node->time = t;
+    node->eventType = signalChange;
+    node->signalSerialNumber = s;
+    node->sigValue = v;
+    link(node);
 }
 
 inline void SkewHeap::insert(SimTime t, int s, SignalValue v) {
@@ -239,8 +251,46 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     engine->skewHeap.insert(t, s, v);
 }
 
+// Only an event that makes the wire indeterminate moves after the wire's
+// last scheduled one without a warning.
+static inline bool quietlyDelayed(SignalValue v) { return v == UNINITIALIZED || v == XXX; }
+
+// enterEvent out of line, for the one-event path below.
+__attribute__((noinline)) static void enterEventSlowly(PhaseFour* engine, SimTime t, int s,
+                                                       SignalValue v) {
+    enterEvent(engine, t, s, v);
+}
+
+// Most changes are one event (to XXX, or from XXX to ZERO or ONE) with no
+// warning to give and a node at hand: that path makes no call, so it
+// saves few registers. Everything else takes a general path, before
+// anything is changed.
 void PhaseFour::scheduleTransition(int signalSerialNumber, SignalValue old,
                                    SignalValue newSignalValue, int quickTime, int lazyTime) {
+    const Step& st = transitionTable[old][newSignalValue];
+    if (st.d2 != None || !skewHeap.holdsOne())
+        return scheduleTransitionSlowly(signalSerialNumber, old, newSignalValue, quickTime,
+                                        lazyTime);
+    const int s = signalSerialNumber;
+    const SignalValue v = st.v1;
+    PhaseThree* p3 = phaseThree;
+    const SimTime now = time;
+    SimTime t = now + (SimTime)(st.d1 == Q ? quickTime : lazyTime);
+    const SimTime last = p3->scheduledTimes[s];
+    if (t < last) {
+        if (!quietlyDelayed(v)) return enterEventSlowly(this, t, s, v);
+        t = last + 1;
+    }
+    p3->scheduledSignals[s] = v;
+    p3->scheduledTimes[s] = t;
+    p3->whenScheduled[s] = now;
+    skewHeap.insertHeld(t, s, v);
+}
+
+__attribute__((noinline)) void PhaseFour::scheduleTransitionSlowly(int signalSerialNumber,
+                                                                   SignalValue old,
+                                                                   SignalValue newSignalValue,
+                                                                   int quickTime, int lazyTime) {
     const Step& st = transitionTable[old][newSignalValue];
     SimTime q = time + (SimTime)quickTime, l = time + (SimTime)lazyTime;
     enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, st.v1);

@@ -279,6 +279,10 @@ public:
     void reserve();
     // add for an event built from its parts; the engine's own, inlined there.
     void insert(SimTime t, int signalSerialNumber, SignalValue v);
+    // True when an event can be queued without taking a new block of
+    // nodes; insertHeld then queues it without a call.
+    bool holdsOne() const { return freeList != nullptr; }
+    void insertHeld(SimTime t, int signalSerialNumber, SignalValue v);
     Event min() const { return *root; }
     void removeMin();
     int isEmpty() const { return root == nullptr; }
@@ -358,6 +362,8 @@ private:
                            SignalValue newSignalValue, int quickTime, int lazyTime);
     void scheduleTransition(int signalSerialNumber, SignalValue old, SignalValue newSignalValue,
                             int quickTime, int lazyTime);
+    void scheduleTransitionSlowly(int signalSerialNumber, SignalValue old,
+                                  SignalValue newSignalValue, int quickTime, int lazyTime);
     void callKeyHooks();
 };
 
