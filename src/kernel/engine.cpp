@@ -458,11 +458,13 @@ bool PhaseFour::runIteration() {
 
     // ADVANCE TIME, APPLY EVENTS
     if (!skewHeap.isEmpty()) {
-        time = skewHeap.root->time;
+        // The time is held here: the marks' stores could otherwise alias it.
+        const SimTime now = skewHeap.root->time;
+        time = now;
         SignalValue* current = phaseThree->currentSignals;
         const PhaseThree::ActivationMark* activation = phaseThree->activationMarks;
         const int* activationStart = phaseThree->activationMarkStart;
-        while (!skewHeap.isEmpty() && skewHeap.root->time == time) {
+        while (!skewHeap.isEmpty() && skewHeap.root->time == now) {
             const Event& thisEvent = *skewHeap.root;
             int s = thisEvent.signalSerialNumber;
             if (thisEvent.sigValue != current[s]) {
