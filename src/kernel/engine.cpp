@@ -194,11 +194,9 @@ void SkewHeap::print() const {
 // or lazy (L) delay.
 namespace {
 enum Delay { None, Q, L };
+// Four bytes, so that the table is indexed with one scaled load.
 struct Step {
-    Delay d1;
-    SignalValue v1;
-    Delay d2;
-    SignalValue v2;
+    unsigned char d1, v1, d2, v2;
 };
 #define NOTHING \
     { None, ZERO, None, ZERO }
@@ -272,7 +270,7 @@ void PhaseFour::scheduleTransition(int signalSerialNumber, SignalValue old,
         return scheduleTransitionSlowly(signalSerialNumber, old, newSignalValue, quickTime,
                                         lazyTime);
     const int s = signalSerialNumber;
-    const SignalValue v = st.v1;
+    const SignalValue v = (SignalValue)st.v1;
     PhaseThree* p3 = phaseThree;
     const SimTime now = time;
     SimTime t = now + (SimTime)(st.d1 == Q ? quickTime : lazyTime);
@@ -293,8 +291,8 @@ __attribute__((noinline)) void PhaseFour::scheduleTransitionSlowly(int signalSer
                                                                    int quickTime, int lazyTime) {
     const Step& st = transitionTable[old][newSignalValue];
     SimTime q = time + (SimTime)quickTime, l = time + (SimTime)lazyTime;
-    enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, st.v1);
-    if (st.d2 != None) enterEvent(this, l, signalSerialNumber, st.v2);
+    enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, (SignalValue)st.v1);
+    if (st.d2 != None) enterEvent(this, l, signalSerialNumber, (SignalValue)st.v2);
 }
 
 void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSignalValue,
