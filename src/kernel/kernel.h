@@ -320,7 +320,9 @@ public:
     void signalTransition(int signalSerialNumber, SignalValue newSignalValue, int quickTime,
                           int lazyTime) {
         SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
-        if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
+        // Both codes checked with one compare, against the larger.
+        unsigned n = newSignalValue, o = old;
+        if (n == o || (n > o ? n : o) > ONE) return;
         scheduleTransition(signalSerialNumber, old, newSignalValue, quickTime, lazyTime);
     }
     void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
