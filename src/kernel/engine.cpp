@@ -477,7 +477,7 @@ bool PhaseFour::runIteration() {
                 const PhaseThree::ActivationMark* end = activation + activationStart[s + 1];
                 for (; m != end; m++) {
                     marks[m->word] |= m->mask;
-                    activeWords[m->word >> 6] |= m->wordBit;
+                    activeWords[m->summaryWord] |= m->wordBit;
                 }
             }
             skewHeap.removeMin();

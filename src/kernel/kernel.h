@@ -212,6 +212,7 @@ public:
     // one per word of componentsActivated that its list touches.
     struct ActivationMark {
         int word;
+        int summaryWord;  // word / 64, stored in the padding beside it
         uint64_t mask;
         uint64_t wordBit;  // the word's bit in its summary word
     };
