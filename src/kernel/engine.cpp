@@ -66,15 +66,28 @@ SkewHeap::~SkewHeap() {
 // root's left child becomes merge(its right child, h2) and its old left
 // child moves to the right; a root without a left child takes h2 there.
 Event* SkewHeap::merge(Event* h1, Event* h2) {
-    Event* result = nullptr;
-    Event** slot = &result;
+    // The first step is taken apart, so that the result is never stored
+    // through a pointer and stays in a register.
+    if (!h1) return h2;
+    if (!h2) return h1;
+    if (h2->time < h1->time) {
+        Event* t = h1;
+        h1 = h2;
+        h2 = t;
+    }
+    Event* result = h1;
     while (true) {
-        if (!h1) {
-            *slot = h2;
+        Event* left = h1->lptr;
+        if (!left) {
+            h1->lptr = h2;
             break;
         }
-        if (!h2) {
-            *slot = h1;
+        Event* right = h1->rptr;
+        h1->rptr = left;
+        Event** slot = &h1->lptr;
+        h1 = right;
+        if (!h1) {
+            *slot = h2;
             break;
         }
         if (h2->time < h1->time) {
@@ -83,15 +96,6 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
             h2 = t;
         }
         *slot = h1;
-        Event* left = h1->lptr;
-        if (!left) {
-            h1->lptr = h2;
-            break;
-        }
-        Event* right = h1->rptr;
-        h1->rptr = left;
-        slot = &h1->lptr;
-        h1 = right;
     }
     return result;
 }
