@@ -23,13 +23,15 @@ const int lazyTime = smallLazyTime;
 //                                  ZERO  UNINIT XXX  HIZ  ONE
 const SignalValue inversion[5] = {ONE, XXX, XXX, XXX, ZERO};
 
-// Most gates have two inputs: those take a path without the loop.
+// Most gates have two inputs: those take a straight path, laid out first,
+// without the loop.
 SignalValue minimumFromOne(int n, const int* wires) {
     const SignalValue* cur = phaseThree->currentSignals;
-    if (n == 2) {
-        SignalValue a = cur[wires[0]], b = cur[wires[1]];
-        SignalValue v = a < ONE ? a : ONE;
-        return b < v ? b : v;
+    if (__builtin_expect(n == 2, 1)) {
+        // min(a, b, ONE) in the order that compiles to conditional moves.
+        int a = cur[wires[0]], b = cur[wires[1]];
+        int v = a < b ? a : b;
+        return (SignalValue)(v < ONE ? v : ONE);
     }
     SignalValue v = ONE;
     for (int i = 0; i < n; i++)
@@ -39,10 +41,10 @@ SignalValue minimumFromOne(int n, const int* wires) {
 
 SignalValue maximumFromZero(int n, const int* wires) {
     const SignalValue* cur = phaseThree->currentSignals;
-    if (n == 2) {
-        SignalValue a = cur[wires[0]], b = cur[wires[1]];
-        SignalValue v = a > ZERO ? a : ZERO;
-        return b > v ? b : v;
+    if (__builtin_expect(n == 2, 1)) {
+        int a = cur[wires[0]], b = cur[wires[1]];
+        int v = a > b ? a : b;
+        return (SignalValue)(v > ZERO ? v : ZERO);
     }
     SignalValue v = ZERO;
     for (int i = 0; i < n; i++)
@@ -50,20 +52,10 @@ SignalValue maximumFromZero(int n, const int* wires) {
     return v;
 }
 
-// Parity of the data inputs; the first input that is not definite ends the
-// scan with XXX.
-SignalValue parity(const int* ports) {
+// Parity of n inputs; the first input that is not definite ends the scan
+// with XXX.
+__attribute__((noinline)) SignalValue parityOf(int n, const int* in) {
     const SignalValue* cur = phaseThree->currentSignals;
-    const int* in = ports + portData;
-    int n = ports[portDataCount];
-    if (n == 2) {
-        // ZERO is 0 and ONE is 4: both inputs are definite exactly when
-        // their OR has no bit but 4, and then their XOR is the parity.
-        static_assert(ZERO == 0 && ONE == 4, "codes the two-input parity relies on");
-        unsigned a = cur[in[0]], b = cur[in[1]];
-        if ((a | b) & ~4u) return XXX;
-        return (SignalValue)(a ^ b);
-    }
     SignalValue v = ZERO;
     for (int i = 0; i < n; i++) {
         SignalValue s = cur[in[i]];
@@ -71,6 +63,21 @@ SignalValue parity(const int* ports) {
         else if (s != ZERO) return XXX;
     }
     return v;
+}
+
+// Parity of the data inputs. Most gates have two inputs: that case is
+// inlined into the gates, the rest is a call.
+inline SignalValue parity(const int* ports) {
+    const int* in = ports + portData;
+    int n = ports[portDataCount];
+    if (__builtin_expect(n != 2, 0)) return parityOf(n, in);
+    // ZERO is 0 and ONE is 4: both inputs are definite exactly when their
+    // OR has no bit but 4, and then their XOR is the parity.
+    static_assert(ZERO == 0 && ONE == 4, "codes the two-input parity relies on");
+    const SignalValue* cur = phaseThree->currentSignals;
+    unsigned a = cur[in[0]], b = cur[in[1]];
+    if ((a | b) & ~4u) return XXX;
+    return (SignalValue)(a ^ b);
 }
 
 // The AND over the control inputs (inTrue) as they are and the complement

@@ -117,7 +117,7 @@ void PhaseThree::formActivationLists() {
         for (int k = 0; k < lengthOfActivationList[w]; k++) {
             int c = activationList[w][k];
             if (k == 0 || c >> 6 != activationList[w][k - 1] >> 6)
-                *++m = {c >> 6, 0, uint64_t(1) << ((c >> 6) & 63)};
+                *++m = {c >> 6, c >> 12, 0, uint64_t(1) << ((c >> 6) & 63)};
             m->mask |= uint64_t(1) << (c & 63);
         }
     }

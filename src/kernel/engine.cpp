@@ -39,7 +39,9 @@ uint64_t tovrinXxxTransitionCount = 0;
 // event allocates nothing once the queue has reached its working size.
 static const int eventBlockSize = 4096;
 
-void SkewHeap::reserve() {
+// Out of line, so that the paths that may take a block keep no registers
+// for it.
+__attribute__((noinline)) void SkewHeap::reserve() {
     if (freeList) return;
     Event* block = new Event[eventBlockSize];
     for (int i = 0; i < eventBlockSize - 1; i++) block[i].rptr = &block[i + 1];
@@ -64,15 +66,28 @@ SkewHeap::~SkewHeap() {
 // root's left child becomes merge(its right child, h2) and its old left
 // child moves to the right; a root without a left child takes h2 there.
 Event* SkewHeap::merge(Event* h1, Event* h2) {
-    Event* result = nullptr;
-    Event** slot = &result;
+    // The first step is taken apart, so that the result is never stored
+    // through a pointer and stays in a register.
+    if (!h1) return h2;
+    if (!h2) return h1;
+    if (h2->time < h1->time) {
+        Event* t = h1;
+        h1 = h2;
+        h2 = t;
+    }
+    Event* result = h1;
     while (true) {
-        if (!h1) {
-            *slot = h2;
+        Event* left = h1->lptr;
+        if (!left) {
+            h1->lptr = h2;
             break;
         }
-        if (!h2) {
-            *slot = h1;
+        Event* right = h1->rptr;
+        h1->rptr = left;
+        Event** slot = &h1->lptr;
+        h1 = right;
+        if (!h1) {
+            *slot = h2;
             break;
         }
         if (h2->time < h1->time) {
@@ -81,15 +96,6 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
             h2 = t;
         }
         *slot = h1;
-        Event* left = h1->lptr;
-        if (!left) {
-            h1->lptr = h2;
-            break;
-        }
-        Event* right = h1->rptr;
-        h1->rptr = left;
-        slot = &h1->lptr;
-        h1 = right;
     }
     return result;
 }
@@ -120,6 +126,16 @@ inline void SkewHeap::link(Event* node) {
     *slot = node;
     node->lptr = h1;
     length++;
+}
+
+inline void SkewHeap::insertHeld(SimTime t, int s, SignalValue v) {
+    Event* node = freeList;
+    freeList = node->rptr;
+    node->time = t;
+    node->eventType = signalChange;
+    node->signalSerialNumber = s;
+    node->sigValue = v;
+    link(node);
 }
 
 inline void SkewHeap::insert(SimTime t, int s, SignalValue v) {
@@ -182,11 +198,9 @@ void SkewHeap::print() const {
 // or lazy (L) delay.
 namespace {
 enum Delay { None, Q, L };
+// Four bytes, so that the table is indexed with one scaled load.
 struct Step {
-    Delay d1;
-    SignalValue v1;
-    Delay d2;
-    SignalValue v2;
+    unsigned char d1, v1, d2, v2;
 };
 #define NOTHING \
     { None, ZERO, None, ZERO }
@@ -239,12 +253,50 @@ static inline void enterEvent(PhaseFour* engine, SimTime t, int s, SignalValue v
     engine->skewHeap.insert(t, s, v);
 }
 
+// Only an event that makes the wire indeterminate moves after the wire's
+// last scheduled one without a warning.
+static inline bool quietlyDelayed(SignalValue v) { return v == UNINITIALIZED || v == XXX; }
+
+// enterEvent out of line, for the one-event path below.
+__attribute__((noinline)) static void enterEventSlowly(PhaseFour* engine, SimTime t, int s,
+                                                       SignalValue v) {
+    enterEvent(engine, t, s, v);
+}
+
+// Most changes are one event (to XXX, or from XXX to ZERO or ONE) with no
+// warning to give and a node at hand: that path makes no call, so it
+// saves few registers. Everything else takes a general path, before
+// anything is changed.
 void PhaseFour::scheduleTransition(int signalSerialNumber, SignalValue old,
                                    SignalValue newSignalValue, int quickTime, int lazyTime) {
     const Step& st = transitionTable[old][newSignalValue];
+    if (st.d2 != None || !skewHeap.holdsOne())
+        return scheduleTransitionSlowly(signalSerialNumber, old, newSignalValue, quickTime,
+                                        lazyTime);
+    const int s = signalSerialNumber;
+    const SignalValue v = (SignalValue)st.v1;
+    PhaseThree* p3 = phaseThree;
+    const SimTime now = time;
+    SimTime t = now + (SimTime)(st.d1 == Q ? quickTime : lazyTime);
+    const SimTime last = p3->scheduledTimes[s];
+    if (t < last) {
+        if (!quietlyDelayed(v)) return enterEventSlowly(this, t, s, v);
+        t = last + 1;
+    }
+    p3->scheduledSignals[s] = v;
+    p3->scheduledTimes[s] = t;
+    p3->whenScheduled[s] = now;
+    skewHeap.insertHeld(t, s, v);
+}
+
+__attribute__((noinline)) void PhaseFour::scheduleTransitionSlowly(int signalSerialNumber,
+                                                                   SignalValue old,
+                                                                   SignalValue newSignalValue,
+                                                                   int quickTime, int lazyTime) {
+    const Step& st = transitionTable[old][newSignalValue];
     SimTime q = time + (SimTime)quickTime, l = time + (SimTime)lazyTime;
-    enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, st.v1);
-    if (st.d2 != None) enterEvent(this, l, signalSerialNumber, st.v2);
+    enterEvent(this, st.d1 == Q ? q : l, signalSerialNumber, (SignalValue)st.v1);
+    if (st.d2 != None) enterEvent(this, l, signalSerialNumber, (SignalValue)st.v2);
 }
 
 void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSignalValue,
@@ -408,11 +460,13 @@ bool PhaseFour::runIteration() {
 
     // ADVANCE TIME, APPLY EVENTS
     if (!skewHeap.isEmpty()) {
-        time = skewHeap.root->time;
+        // The time is held here: the marks' stores could otherwise alias it.
+        const SimTime now = skewHeap.root->time;
+        time = now;
         SignalValue* current = phaseThree->currentSignals;
         const PhaseThree::ActivationMark* activation = phaseThree->activationMarks;
         const int* activationStart = phaseThree->activationMarkStart;
-        while (!skewHeap.isEmpty() && skewHeap.root->time == time) {
+        while (!skewHeap.isEmpty() && skewHeap.root->time == now) {
             const Event& thisEvent = *skewHeap.root;
             int s = thisEvent.signalSerialNumber;
             if (thisEvent.sigValue != current[s]) {
@@ -427,7 +481,7 @@ bool PhaseFour::runIteration() {
                 const PhaseThree::ActivationMark* end = activation + activationStart[s + 1];
                 for (; m != end; m++) {
                     marks[m->word] |= m->mask;
-                    activeWords[m->word >> 6] |= m->wordBit;
+                    activeWords[m->summaryWord] |= m->wordBit;
                 }
             }
             skewHeap.removeMin();

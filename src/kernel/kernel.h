@@ -212,6 +212,7 @@ public:
     // one per word of componentsActivated that its list touches.
     struct ActivationMark {
         int word;
+        int summaryWord;  // word / 64, stored in the padding beside it
         uint64_t mask;
         uint64_t wordBit;  // the word's bit in its summary word
     };
@@ -279,6 +280,10 @@ public:
     void reserve();
     // add for an event built from its parts; the engine's own, inlined there.
     void insert(SimTime t, int signalSerialNumber, SignalValue v);
+    // True when an event can be queued without taking a new block of
+    // nodes; insertHeld then queues it without a call.
+    bool holdsOne() const { return freeList != nullptr; }
+    void insertHeld(SimTime t, int signalSerialNumber, SignalValue v);
     Event min() const { return *root; }
     void removeMin();
     int isEmpty() const { return root == nullptr; }
@@ -316,7 +321,9 @@ public:
     void signalTransition(int signalSerialNumber, SignalValue newSignalValue, int quickTime,
                           int lazyTime) {
         SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
-        if (newSignalValue == old || (unsigned)newSignalValue > ONE || (unsigned)old > ONE) return;
+        // Both codes checked with one compare, against the larger.
+        unsigned n = newSignalValue, o = old;
+        if (n == o || (n > o ? n : o) > ONE) return;
         scheduleTransition(signalSerialNumber, old, newSignalValue, quickTime, lazyTime);
     }
     void altSignalTransition(int signalSerialNumber, SignalValue newSignalValue, int deltaTime);
@@ -358,6 +365,8 @@ private:
                            SignalValue newSignalValue, int quickTime, int lazyTime);
     void scheduleTransition(int signalSerialNumber, SignalValue old, SignalValue newSignalValue,
                             int quickTime, int lazyTime);
+    void scheduleTransitionSlowly(int signalSerialNumber, SignalValue old,
+                                  SignalValue newSignalValue, int quickTime, int lazyTime);
     void callKeyHooks();
 };
 
