@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 
-void resetBusOwnershipForTest();
-
 void (*fatalExitHook)(int status) = nullptr;
 
 void fatalExit(int status) {
@@ -73,5 +71,4 @@ void kernelResetForTest() {
     phaseOne->signalList.add(0, ZERO, "Zero[0]", 1);
     phaseOne->signalList.add(1, ONE, "One[0]", 1);
     phaseOne->signalList.numberOfSignals = 2;
-    resetBusOwnershipForTest();
 }

@@ -12,16 +12,15 @@
 
 PhaseFour* phaseFour = nullptr;
 
-// The first block of event nodes is taken with the engine, before the run.
-PhaseFour::PhaseFour() { skewHeap.reserve(); }
-
-// A wire past the end of the table counts as owned by component 0, as does
-// one no driver has taken yet. The table survives restarts.
+// A wire that no driver has taken yet counts as owned by component 0. The
+// table is made with the engine, one entry per wire, and survives restarts.
 std::vector<int> busOwners;
 
-void resetBusOwnershipForTest() { busOwners.clear(); }
-
-static int busOwnerOf(int s) { return (size_t)s < busOwners.size() ? busOwners[s] : 0; }
+// The first block of event nodes is taken with the engine, before the run.
+PhaseFour::PhaseFour() {
+    skewHeap.reserve();
+    busOwners.assign(phaseTwo ? phaseTwo->numberOfSignals : 0, 0);
+}
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
 // Benchmark builds only: wire changes applied by the run loop, and of
@@ -139,12 +138,8 @@ inline void SkewHeap::insertHeld(SimTime t, int s, SignalValue v) {
 }
 
 inline void SkewHeap::insert(SimTime t, int s, SignalValue v) {
-    Event* node = allocNode();
-    node->time = t;
-    node->eventType = signalChange;
-    node->signalSerialNumber = s;
-    node->sigValue = v;
-    link(node);
+    if (!freeList) reserve();
+    insertHeld(t, s, v);
 }
 
 void SkewHeap::add(Event qe) {
@@ -305,13 +300,12 @@ void PhaseFour::altSignalTransition(int signalSerialNumber, SignalValue newSigna
                      deltaTime + defaultLazyTimeDelta);
 }
 
-// Nearly every request that gets here finds the bus released (HIZ) and
-// already in the table; that path makes only tail calls, so it saves no
-// registers.
+// Nearly every request that gets here finds the bus released (HIZ); that
+// path makes only tail calls, so it saves no registers.
 void PhaseFour::tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
                               int quickTime, int lazyTime) {
     SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
-    if (old == HIZ && (size_t)signalSerialNumber < busOwners.size()) {
+    if (old == HIZ) {
         busOwners[signalSerialNumber] = cind;
         signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
         return;
@@ -319,7 +313,7 @@ void PhaseFour::tsbTransition(int cind, int signalSerialNumber, SignalValue newS
     tsbTransitionFrom(old, cind, signalSerialNumber, newSignalValue, quickTime, lazyTime);
 }
 
-// Every other case, kept out of line.
+// A driven or indeterminate bus, kept out of line.
 __attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int cind,
                                                             int signalSerialNumber,
                                                             SignalValue newSignalValue,
@@ -327,15 +321,9 @@ __attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int
     switch (old) {
     case UNINITIALIZED:
     case XXX: signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime); break;
-    case HIZ:
-        if ((size_t)signalSerialNumber >= busOwners.size())
-            busOwners.resize((size_t)signalSerialNumber + 1, 0);
-        busOwners[signalSerialNumber] = cind;
-        signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
-        break;
     case ZERO:
     case ONE:
-        if (busOwnerOf(signalSerialNumber) == cind) {
+        if (busOwners[signalSerialNumber] == cind) {
             signalTransition(signalSerialNumber, newSignalValue, quickTime, lazyTime);
         } else if (newSignalValue == ZERO || newSignalValue == ONE) {
             std::cout << "Another Tsb at " << phaseTwo->rcpos[cind]

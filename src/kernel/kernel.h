@@ -9,7 +9,6 @@
 #ifndef TOVRIN_KERNEL_H
 #define TOVRIN_KERNEL_H
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -334,8 +333,7 @@ public:
     // asked to stay released, is handled here without a call.
     void tsbSignalTransition(int cind, int signalSerialNumber, SignalValue newSignalValue,
                              int quickTime, int lazyTime) {
-        if (newSignalValue == HIZ && phaseThree->scheduledSignals[signalSerialNumber] == HIZ &&
-            (std::size_t)signalSerialNumber < busOwners.size()) {
+        if (newSignalValue == HIZ && phaseThree->scheduledSignals[signalSerialNumber] == HIZ) {
             busOwners[signalSerialNumber] = cind;
             return;
         }
