@@ -156,6 +156,13 @@ static int saturateToInt(long long v) {
 
 static int readInt(const char* s) { return saturateToInt(readDecimal(s)); }
 
+// The three values of -C, -c or -S: red, green, blue.
+static void readColour(const char* const* v, int* red, int* green, int* blue) {
+    *red = readInt(v[0]);
+    *green = readInt(v[1]);
+    *blue = readInt(v[2]);
+}
+
 static uint64_t readTime(const char* s) {
     bool neg;
     uint64_t v = readMagnitude(s, &neg);
@@ -247,25 +254,13 @@ void commandLine(int gargc, char** gargv) {
     while ((c = tovrin::getopt(gargc, gargv, optionString)) != -1) {
         switch (c) {
         case 'C':
-            if (moreValues(gargc, gargv, 3, v)) {
-                red_fg = readInt(v[0]);
-                green_fg = readInt(v[1]);
-                blue_fg = readInt(v[2]);
-            }
+            if (moreValues(gargc, gargv, 3, v)) readColour(v, &red_fg, &green_fg, &blue_fg);
             break;
         case 'c':
-            if (moreValues(gargc, gargv, 3, v)) {
-                red_bg = readInt(v[0]);
-                green_bg = readInt(v[1]);
-                blue_bg = readInt(v[2]);
-            }
+            if (moreValues(gargc, gargv, 3, v)) readColour(v, &red_bg, &green_bg, &blue_bg);
             break;
         case 'S':
-            if (moreValues(gargc, gargv, 3, v)) {
-                red_sw = readInt(v[0]);
-                green_sw = readInt(v[1]);
-                blue_sw = readInt(v[2]);
-            }
+            if (moreValues(gargc, gargv, 3, v)) readColour(v, &red_sw, &green_sw, &blue_sw);
             break;
         case 'E': earlyExitFlag = 1; break;
         case 'F': copyBounded(FunctionKeyString, keyStringSize, tovrin::optarg); break;
