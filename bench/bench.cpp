@@ -2,6 +2,8 @@
 //   tovrin_bench adders <cycles>     64 chained 16-bit ripple-carry adders
 //   tovrin_bench processor <cycles>  the processor running its ROM program
 //   tovrin_bench display <presses>   repaint and key-press times (X server)
+//   tovrin_bench queue-log <cycles> <file>    the adder chain's queue operations
+//   tovrin_bench_uncounted queue-replay <file> [runs]   those alone, timed
 // The run benchmarks time the iteration loop alone; building the circuit
 // and the start-up (drawing, first activation, key hooks) are reported
 // apart as startup_seconds. Built twice: tovrin_bench links the counting
@@ -36,6 +38,7 @@
 
 #ifdef TOVRIN_COUNT_TRANSITIONS
 extern uint64_t tovrinTransitionCount, tovrinDefiniteTransitionCount, tovrinXxxTransitionCount;
+extern std::vector<std::pair<uint64_t, int>>* tovrinQueueLog;
 #endif
 
 // Builds a circuit and takes it to the start of the run through the
@@ -140,6 +143,91 @@ static int runAdders(long cycles) {
     return sums.wrong ? 1 : 0;
 }
 
+// ---- The event queue alone ------------------------------------------------
+
+// A queue operation as the counting build logs it: an insertion of an
+// event at time for wire, or (time ~0) a removal of the root, which held
+// wire.
+struct QueueOperation {
+    uint64_t time;
+    int wire;
+};
+
+// Counting build: runs the adder chain as runAdders does and writes every
+// queue operation of its iteration loop, in order, to path.
+static int logQueue(long cycles, const char* path) {
+#ifdef TOVRIN_COUNT_TRANSITIONS
+    std::vector<std::pair<uint64_t, int>> log;
+    SumCheck sums;
+    tovrinQueueLog = &log;  // the start-up's operations too: the queue starts empty
+    timedRun(adderChain, (uint64_t)cycles * (adderClockPeriod + 18),
+             [&] { sums.afterIteration(); });
+    tovrinQueueLog = nullptr;
+    FILE* f = fopen(path, "wb");
+    if (!f) return 1;
+    for (const auto& op : log) {
+        QueueOperation q = {op.first, op.second};
+        fwrite(&q, sizeof q, 1, f);
+    }
+    fclose(f);
+    printf("queue_operations=%zu\n", log.size());
+    return 0;
+#else
+    (void)cycles;
+    (void)path;
+    fprintf(stderr, "the queue is logged by tovrin_bench\n");
+    return 2;
+#endif
+}
+
+// Replays a logged run on a fresh queue of the real engine's code: the
+// same insertions and removals in the same order build the same trees, so
+// every removal must take the event the logged run took; a different one
+// fails the replay. Insertions go through add, which makes one call more
+// than the engine's inlined insertion.
+// One replay on a fresh queue; returns the removals that took another
+// event than the logged run's. Out of line, so that bench/instructions
+// can count it alone.
+__attribute__((noinline)) static long replayOnce(const std::vector<QueueOperation>& ops) {
+    SkewHeap* heap = new SkewHeap;  // its nodes go with the process, as the engine's do
+    long wrong = 0;
+    for (const QueueOperation& op : ops) {
+        if (op.time != ~uint64_t(0)) {
+            heap->add(Event(op.time, signalChange, op.wire, ZERO));
+            continue;
+        }
+        if (heap->isEmpty()) {
+            wrong++;
+            continue;
+        }
+        wrong += heap->root->signalSerialNumber != op.wire;
+        heap->removeMin();
+    }
+    return wrong;
+}
+
+static int replayQueue(const char* path, int runs) {
+    std::vector<QueueOperation> ops;
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        fprintf(stderr, "cannot read %s\n", path);
+        return 1;
+    }
+    QueueOperation q;
+    while (fread(&q, sizeof q, 1, f) == 1) ops.push_back(q);
+    fclose(f);
+    double best = 1e9;
+    long wrong = 0;
+    for (int r = 0; r < runs; r++) {
+        double u0 = userSeconds();
+        wrong = replayOnce(ops);
+        best = std::min(best, userSeconds() - u0);
+    }
+    printf("queue_operations=%zu\nqueue_user_seconds=%.6f\nqueue_wrong=%ld\n", ops.size(), best,
+           wrong);
+    return wrong ? 1 : 0;
+}
+
 void benchProcessor();  // places the processor and memory with a clock and power-on
 extern const int benchClockPeriod;
 static int runProcessor(long cycles) {
@@ -211,13 +299,19 @@ static int runDisplay(long presses) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: tovrin_bench adders|processor|display <cycles or presses>\n");
+        fprintf(stderr,
+                "usage: tovrin_bench adders|processor|display <cycles or presses>\n"
+                "       tovrin_bench queue-log <cycles> <file>\n"
+                "       tovrin_bench queue-replay <file> [runs]\n");
         return 2;
     }
     long cycles = argc > 2 ? atol(argv[2]) : 100;
     if (!strcmp(argv[1], "adders")) return runAdders(cycles);
     if (!strcmp(argv[1], "processor")) return runProcessor(cycles);
     if (!strcmp(argv[1], "display")) return runDisplay(cycles);
+    if (!strcmp(argv[1], "queue-log") && argc > 3) return logQueue(cycles, argv[3]);
+    if (!strcmp(argv[1], "queue-replay"))
+        return replayQueue(argv[2] ? argv[2] : "", argc > 3 ? atoi(argv[3]) : 5);
     fprintf(stderr, "unknown benchmark %s\n", argv[1]);
     return 2;
 }

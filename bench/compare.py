@@ -21,7 +21,14 @@ with no simulated time, which is reported apart.
 Transitions are counted by one rule on both sides, in separate runs that are
 not timed: the changes of a wire to ZERO or ONE (tovrin's counting build) and
 of a net to 0 or 1 (the netlist built with COUNT). tovrin's changes to XXX,
-the first step of each of its changes, are reported apart."""
+the first step of each of its changes, are reported apart.
+
+The floor the event queue sets: the counting build logs every insertion and
+removal of the same run, and tovrin_bench_uncounted replays the log on a
+fresh queue of the engine's code (the same operations in the same order
+build the same trees; every removal is checked against the logged run's), in
+the same turns. That time is part of tovrin's run loop that no change
+keeping the queue and its order can take away."""
 import os
 import resource
 import subprocess
@@ -70,6 +77,9 @@ def main():
         # The untimed counting runs.
         _, ours_count, _, _ = timed([os.path.join(bench, "tovrin_bench"), "adders", str(cycles)])
         _, iv_count, _, _ = timed(["vvp", "-n", counting])
+        queue_log = os.path.join(work, "queue.log")
+        subprocess.run([os.path.join(bench, "tovrin_bench"), "queue-log", str(cycles), queue_log],
+                       stdout=subprocess.DEVNULL, check=True)
 
         best = {}
 
@@ -95,6 +105,11 @@ def main():
             keep("Icarus process", user, wall)
             _, _, user, wall = timed(["vvp", "-n", load])
             keep("Icarus load", user, wall)
+            rc, k, _, _ = timed([os.path.join(bench, "tovrin_bench_uncounted"), "queue-replay",
+                                 queue_log, "1"])
+            if rc != 0 or k.get("queue_wrong") != "0":
+                failures.append("the queue's replay took other events than the run")
+            keep("queue", float(k.get("queue_user_seconds", "inf")), float("nan"))
         for _ in range(vector_runs):
             _, k, user, wall = timed(["vvp", "-n", vector])
             seen.add(("Icarus",) + outcome("Icarus, vector nets", k))
@@ -131,6 +146,10 @@ def main():
     iu, iw = best["Icarus"]
     print(f"{'ratio, vectors/s tovrin over Icarus':40} {iu / tu:9.2f} {iw / tw:9.2f}")
     print(f"{'  apart: tovrin build and start-up':40} {'':9} {startup:9.3f}")
+    qu = best["queue"][0]
+    print(f"{'  of the run loop: the event queue alone':40} {qu:9.3f} {'':9} "
+          f"{100 * qu / tu:9.0f}%")
+    print(f"{'  6 times Icarus needs a run loop of':40} {iu / 6:9.3f}")
     row("  apart: Icarus load (vvp, no sim time)", "Icarus load", rate=False)
     row("  Icarus process, load included", "Icarus process", rate=False)
     if vector_runs:

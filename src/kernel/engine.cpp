@@ -28,6 +28,13 @@ PhaseFour::PhaseFour() {
 uint64_t tovrinTransitionCount = 0;
 uint64_t tovrinDefiniteTransitionCount = 0;
 uint64_t tovrinXxxTransitionCount = 0;
+// When set, every queue operation in order: an insertion as its time and
+// wire, a removal as ~0 and the wire of the event removed.
+std::vector<std::pair<uint64_t, int>>* tovrinQueueLog = nullptr;
+#define LOG_QUEUE(t, s) \
+    if (tovrinQueueLog) tovrinQueueLog->emplace_back(t, s)
+#else
+#define LOG_QUEUE(t, s)
 #endif
 
 // ============================================================================
@@ -105,6 +112,7 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
 // (that subtree becomes its left child) or the path ends.
 inline void SkewHeap::link(Event* node) {
     SimTime t = node->time;
+    LOG_QUEUE(t, node->signalSerialNumber);
     node->rptr = nullptr;
     Event** slot = &root;
     Event* h1 = root;
@@ -153,6 +161,7 @@ void SkewHeap::add(Event qe) {
 
 void SkewHeap::removeMin() {
     Event* old = root;
+    LOG_QUEUE(~uint64_t(0), old->signalSerialNumber);
     root = merge(old->rptr, old->lptr);
     old->rptr = freeList;
     freeList = old;
