@@ -82,26 +82,23 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
         h2 = t;
     }
     Event* result = h1;
+    // A node without a left child has no right one either, so a node whose
+    // right child is missing takes h2 as its left child whatever its left
+    // held (which moves right, as it does at every step).
     while (true) {
-        Event* left = h1->lptr;
-        if (!left) {
+        Event* right = h1->rptr;
+        h1->rptr = h1->lptr;
+        if (!right) {
             h1->lptr = h2;
             break;
         }
-        Event* right = h1->rptr;
-        h1->rptr = left;
-        Event** slot = &h1->lptr;
-        h1 = right;
-        if (!h1) {
-            *slot = h2;
-            break;
-        }
-        if (h2->time < h1->time) {
-            Event* t = h1;
-            h1 = h2;
+        if (h2->time < right->time) {
+            Event* t = right;
+            right = h2;
             h2 = t;
         }
-        *slot = h1;
+        h1->lptr = right;
+        h1 = right;
     }
     return result;
 }
@@ -109,30 +106,31 @@ Event* SkewHeap::merge(Event* h1, Event* h2) {
 // merge(root, node) for a single node, which has no children: the walk
 // goes down the same path as the loop above, swapping each visited node's
 // children, until the node is strictly earlier than the subtree it meets
-// (that subtree becomes its left child) or the path ends.
+// (that subtree becomes its left child) or the path ends. A node without a
+// left child has no right one either, so a visited node whose right child
+// is missing takes the node as its left child whatever its left held.
 inline void SkewHeap::link(Event* node) {
     SimTime t = node->time;
     LOG_QUEUE(t, node->signalSerialNumber);
     node->rptr = nullptr;
-    Event** slot = &root;
+    length++;
     Event* h1 = root;
-    while (h1 && !(t < h1->time)) {
-        *slot = h1;
-        Event* left = h1->lptr;
-        if (!left) {
+    if (!h1 || t < h1->time) {
+        node->lptr = h1;
+        root = node;
+        return;
+    }
+    while (true) {
+        Event* right = h1->rptr;
+        h1->rptr = h1->lptr;
+        if (!right || t < right->time) {
             h1->lptr = node;
-            node->lptr = nullptr;
-            length++;
+            node->lptr = right;
             return;
         }
-        Event* right = h1->rptr;
-        h1->rptr = left;
-        slot = &h1->lptr;
+        h1->lptr = right;
         h1 = right;
     }
-    *slot = node;
-    node->lptr = h1;
-    length++;
 }
 
 inline void SkewHeap::insertHeld(SimTime t, int s, SignalValue v) {
