@@ -120,6 +120,7 @@ inline void SkewHeap::link(Event* node) {
         root = node;
         return;
     }
+    // Two steps a round, so that neither moves its node to another register.
     while (true) {
         Event* right = h1->rptr;
         h1->rptr = h1->lptr;
@@ -129,7 +130,15 @@ inline void SkewHeap::link(Event* node) {
             return;
         }
         h1->lptr = right;
-        h1 = right;
+        Event* next = right->rptr;
+        right->rptr = right->lptr;
+        if (!next || t < next->time) {
+            right->lptr = node;
+            node->lptr = next;
+            return;
+        }
+        right->lptr = next;
+        h1 = next;
     }
 }
 
