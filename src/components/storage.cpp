@@ -43,6 +43,11 @@ void fixedWidths(const char* name, int inWidth, int outWidth, const SD& sd, cons
 void Dff(const SD& sd, const Signal& in, const Signal& out) {
     fixedWidths("Dff", 4, 1, sd, in, out);
     register1(dff, "Dff", sd, in, noWires(), out);
+    // The data input (in[2]) is read only when the clock rises, which the
+    // clock's own change evaluates. With reset (in[0]), clock (in[1]) or
+    // set (in[3]) not ZERO or ONE the evaluation does nothing, or repeats
+    // the output that reset or set already asked for.
+    setPassiveDataInputs(1u << 2, 1u << 0 | 1u << 1 | 1u << 3);
 }
 
 void Jkff(const SD& sd, const Signal& in, const Signal& out) {

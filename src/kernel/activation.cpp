@@ -20,6 +20,7 @@ PhaseThree::PhaseThree() {
     componentsActivated = new uint64_t[activationWords > 0 ? activationWords : 1]();
     summaryWords = (activationWords + 63) / 64;
     activeWords = new uint64_t[summaryWords > 0 ? summaryWords : 1]();
+    componentsToEvaluate = new uint64_t[activationWords > 0 ? activationWords : 1]();
     hasEvaluate = new uint64_t[activationWords > 0 ? activationWords : 1]();
     hasPane = new uint64_t[activationWords > 0 ? activationWords : 1]();
     for (int c = 0; c < nc; c++) {
@@ -71,34 +72,79 @@ void PhaseThree::checkConnectivity() {
 
 // A component joins a wire's list once, whichever of its ports name the
 // wire; outputs count only for self-activating components. Visiting
-// components in ascending order keeps every list ascending.
+// components in ascending order keeps every list ascending. An entry is
+// to be evaluated on a change of the wire when any of the ports naming
+// the wire is not passive for that change; a component's data inputs are
+// passive only as it marked them, and only when no other component drives
+// its output wires and none of them is a constant. Components drive their
+// outputs from an evaluation or a key hook; one with neither (a labelled
+// box around others, say) only names wires.
 void PhaseThree::formActivationLists() {
     int ns = phaseTwo->numberOfSignals;
     int nc = phaseTwo->numberOfComponents;
+    std::vector<int> drivers(ns > 0 ? ns : 1, 0);
+    for (int s = 0; s < ns; s++)
+        if (phaseTwo->constSignals[s]) drivers[s]++;
+    for (int c = 0; c < nc; c++) {
+        if (!phaseTwo->logicEvaluate[c] && !phaseTwo->xEventTriggered[c]) continue;
+        for (int k = 0; k < phaseTwo->numberOfOutputs[c]; k++) {
+            int w = phaseTwo->outputs[c][k];
+            if (w >= 0 && w < ns) drivers[w]++;
+        }
+    }
+    auto drivesAlone = [&](int c) {
+        for (int k = 0; k < phaseTwo->numberOfOutputs[c]; k++) {
+            int w = phaseTwo->outputs[c][k];
+            if (w < 0 || w >= ns || drivers[w] != 1) return false;
+        }
+        return true;
+    };
+
+    // Per wire, per entry: onDefinite set when a change to ZERO or ONE is
+    // to evaluate it, onIndefinite when a change to another value is.
+    enum { onDefinite = 1, onIndefinite = 2 };
+    std::vector<std::vector<char>> evaluated(ns > 0 ? ns : 1);
     std::vector<int> lastEntered(ns > 0 ? ns : 1, -1);
     std::vector<int> counts(ns > 0 ? ns : 1, 0);
     auto visit = [&](bool fill) {
         std::fill(lastEntered.begin(), lastEntered.end(), -1);
         for (int c = 0; c < nc; c++) {
-            auto enter = [&](int w) {
-                if (lastEntered[w] == c) return;
-                lastEntered[w] = c;
-                if (fill) activationList[w][lengthOfActivationList[w]++] = c;
-                else counts[w]++;
+            auto enter = [&](int w, char on) {
+                if (lastEntered[w] != c) {
+                    lastEntered[w] = c;
+                    if (!fill) {
+                        counts[w]++;
+                        return;
+                    }
+                    activationList[w][lengthOfActivationList[w]++] = c;
+                    evaluated[w].push_back(0);
+                }
+                if (fill) evaluated[w].back() |= on;
             };
-            for (int k = 0; k < phaseTwo->numberOfDataInputs[c]; k++)
-                enter(phaseTwo->dataInputs[c][k]);
+            unsigned always = 0, whenIndefinite = 0;
+            if ((phaseTwo->passiveDataInputs[c] || phaseTwo->passiveWhenIndefinite[c]) &&
+                drivesAlone(c)) {
+                always = phaseTwo->passiveDataInputs[c];
+                whenIndefinite = phaseTwo->passiveWhenIndefinite[c];
+            }
+            for (int k = 0; k < phaseTwo->numberOfDataInputs[c]; k++) {
+                char on = onDefinite | onIndefinite;
+                if (k < 32 && ((always >> k) & 1)) on = 0;
+                else if (k < 32 && ((whenIndefinite >> k) & 1)) on = onDefinite;
+                enter(phaseTwo->dataInputs[c][k], on);
+            }
             for (int k = 0; k < phaseTwo->numberOfControlInputs[c]; k++)
-                enter(phaseTwo->controlInputs[c][k]);
+                enter(phaseTwo->controlInputs[c][k], onDefinite | onIndefinite);
             if (phaseTwo->selfActivating[c])
                 for (int k = 0; k < phaseTwo->numberOfOutputs[c]; k++)
-                    enter(phaseTwo->outputs[c][k]);
+                    enter(phaseTwo->outputs[c][k], onDefinite | onIndefinite);
         }
     };
     visit(false);
     for (int w = 0; w < ns; w++) {
         activationList[w] = counts[w] ? new int[counts[w]] : nullptr;
         lengthOfActivationList[w] = 0;
+        evaluated[w].reserve(counts[w]);
     }
     visit(true);
 
@@ -117,8 +163,13 @@ void PhaseThree::formActivationLists() {
         for (int k = 0; k < lengthOfActivationList[w]; k++) {
             int c = activationList[w][k];
             if (k == 0 || c >> 6 != activationList[w][k - 1] >> 6)
-                *++m = {c >> 6, c >> 12, 0, uint64_t(1) << ((c >> 6) & 63)};
-            m->mask |= uint64_t(1) << (c & 63);
+                *++m = {c >> 6, c >> 12, 0, uint64_t(1) << ((c >> 6) & 63), {0, 0}};
+            uint64_t bit = uint64_t(1) << (c & 63);
+            m->mask |= bit;
+            if (!phaseTwo->logicEvaluate[c]) continue;
+            if (evaluated[w][k] & onDefinite) m->evaluateMask[0] |= bit;
+            if (evaluated[w][k] & onIndefinite) m->evaluateMask[1] |= bit;
+            if (evaluated[w][k] != (onDefinite | onIndefinite)) anyPassiveInputs = true;
         }
     }
 }

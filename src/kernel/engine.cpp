@@ -374,7 +374,10 @@ void PhaseFour::runInitialize() {
         phaseThree->whenScheduled[s] = 0;
     }
     int nc = phaseTwo->numberOfComponents;
-    for (int w = 0; w < phaseThree->activationWords; w++) phaseThree->componentsActivated[w] = 0;
+    for (int w = 0; w < phaseThree->activationWords; w++) {
+        phaseThree->componentsActivated[w] = 0;
+        phaseThree->componentsToEvaluate[w] = 0;
+    }
     for (int w = 0; w < phaseThree->summaryWords; w++) phaseThree->activeWords[w] = 0;
     for (int c = 0; c < nc; c++) {
         phaseThree->activate(c);
@@ -402,6 +405,96 @@ bool PhaseFour::settled() const {
     return true;
 }
 
+// EVALUATE ACTIVATED. Hooks never activate components, so the marks are
+// fixed during the pass and each word is cleared as it is taken; scanning
+// them a word at a time still visits ascending indices. Only components
+// with an evaluation hook are evaluated and, with passive inputs, only
+// those marked to be evaluated.
+template <bool withPassive>
+static inline void evaluateActivated() {
+    uint64_t* marks = phaseThree->componentsActivated;
+    uint64_t* toEvaluate = phaseThree->componentsToEvaluate;
+    uint64_t* activeWords = phaseThree->activeWords;
+    ComponentHook* evaluate = phaseTwo->logicEvaluate;
+    const uint64_t* hasEvaluate = phaseThree->hasEvaluate;
+    const uint64_t* hasPane = phaseThree->hasPane;
+    for (int sw = 0; sw < phaseThree->summaryWords; sw++) {
+        uint64_t pending = activeWords[sw];
+        if (!pending) continue;
+        activeWords[sw] = 0;
+        do {
+            int w = (sw << 6) + __builtin_ctzll(pending);
+            pending &= pending - 1;
+            uint64_t bits = marks[w];
+            marks[w] = 0;
+            uint64_t evaluated;
+            if (withPassive) {
+                evaluated = toEvaluate[w];
+                toEvaluate[w] = 0;
+            } else {
+                evaluated = bits & hasEvaluate[w];
+            }
+            // Only components with a pane hook have anything to draw; each
+            // is drawn after its own evaluation, before the next component's.
+            uint64_t drawn = bits & hasPane[w];
+            if (!drawn) {
+                while (evaluated) {
+                    int i = (w << 6) + __builtin_ctzll(evaluated);
+                    evaluated &= evaluated - 1;
+                    evaluate[i](i);
+                }
+                continue;
+            }
+            for (bits = evaluated | drawn; bits; bits &= bits - 1) {
+                int bit = __builtin_ctzll(bits);
+                int i = (w << 6) + bit;
+                if ((evaluated >> bit) & 1) evaluate[i](i);
+                if ((drawn >> bit) & 1) displayPaneDrawing(i);
+            }
+        } while (pending);
+    }
+}
+
+// ADVANCE TIME, APPLY EVENTS: every event of the earliest time, each
+// change of a wire activating the wire's components.
+template <bool withPassive>
+static inline void applyEvents(PhaseFour* engine) {
+    SkewHeap& queue = engine->skewHeap;
+    if (queue.isEmpty()) return;
+    // The time is held here: the marks' stores could otherwise alias it.
+    const SimTime now = queue.root->time;
+    engine->time = now;
+    SignalValue* current = phaseThree->currentSignals;
+    uint64_t* marks = phaseThree->componentsActivated;
+    uint64_t* toEvaluate = phaseThree->componentsToEvaluate;
+    uint64_t* activeWords = phaseThree->activeWords;
+    const PhaseThree::ActivationMark* activation = phaseThree->activationMarks;
+    const int* activationStart = phaseThree->activationMarkStart;
+    while (!queue.isEmpty() && queue.root->time == now) {
+        const Event& thisEvent = *queue.root;
+        int s = thisEvent.signalSerialNumber;
+        if (thisEvent.sigValue != current[s]) {
+            current[s] = thisEvent.sigValue;
+#ifdef TOVRIN_COUNT_TRANSITIONS
+            tovrinTransitionCount++;
+            tovrinDefiniteTransitionCount +=
+                thisEvent.sigValue == ZERO || thisEvent.sigValue == ONE;
+            tovrinXxxTransitionCount += thisEvent.sigValue == XXX;
+#endif
+            const PhaseThree::ActivationMark* m = activation + activationStart[s];
+            const PhaseThree::ActivationMark* end = activation + activationStart[s + 1];
+            // ZERO (0) and ONE (4) are the codes with no bit of 3 set.
+            const int indefinite = (thisEvent.sigValue & 3) != 0;
+            for (; m != end; m++) {
+                marks[m->word] |= m->mask;
+                if (withPassive) toEvaluate[m->word] |= m->evaluateMask[indefinite];
+                activeWords[m->summaryWord] |= m->wordBit;
+            }
+        }
+        queue.removeMin();
+    }
+}
+
 bool PhaseFour::runIteration() {
     // STOP TIME
     if (stopTime != 0 && time > stopTime) return false;
@@ -422,74 +515,17 @@ bool PhaseFour::runIteration() {
     displayStatusLine();
 
     // EVALUATE ACTIVATED
-    // Hooks never activate components, so the marks are fixed during the
-    // pass and each word is cleared as it is taken; scanning them a word at
-    // a time still visits ascending indices.
-    uint64_t* marks = phaseThree->componentsActivated;
-    uint64_t* activeWords = phaseThree->activeWords;
-    ComponentHook* evaluate = phaseTwo->logicEvaluate;
-    const uint64_t* hasEvaluate = phaseThree->hasEvaluate;
-    const uint64_t* hasPane = phaseThree->hasPane;
-    for (int sw = 0; sw < phaseThree->summaryWords; sw++) {
-        uint64_t pending = activeWords[sw];
-        if (!pending) continue;
-        activeWords[sw] = 0;
-        do {
-            int w = (sw << 6) + __builtin_ctzll(pending);
-            pending &= pending - 1;
-            uint64_t bits = marks[w];
-            marks[w] = 0;
-            uint64_t evaluated = bits & hasEvaluate[w];
-            // Only components with a pane hook have anything to draw; each
-            // is drawn after its own evaluation, before the next component's.
-            uint64_t drawn = bits & hasPane[w];
-            if (!drawn) {
-                while (evaluated) {
-                    int i = (w << 6) + __builtin_ctzll(evaluated);
-                    evaluated &= evaluated - 1;
-                    evaluate[i](i);
-                }
-                continue;
-            }
-            for (bits = evaluated | drawn; bits; bits &= bits - 1) {
-                int bit = __builtin_ctzll(bits);
-                int i = (w << 6) + bit;
-                if ((evaluated >> bit) & 1) evaluate[i](i);
-                if ((drawn >> bit) & 1) displayPaneDrawing(i);
-            }
-        } while (pending);
-    }
-
-    displayValueBoxes();
-
     // ADVANCE TIME, APPLY EVENTS
-    if (!skewHeap.isEmpty()) {
-        // The time is held here: the marks' stores could otherwise alias it.
-        const SimTime now = skewHeap.root->time;
-        time = now;
-        SignalValue* current = phaseThree->currentSignals;
-        const PhaseThree::ActivationMark* activation = phaseThree->activationMarks;
-        const int* activationStart = phaseThree->activationMarkStart;
-        while (!skewHeap.isEmpty() && skewHeap.root->time == now) {
-            const Event& thisEvent = *skewHeap.root;
-            int s = thisEvent.signalSerialNumber;
-            if (thisEvent.sigValue != current[s]) {
-                current[s] = thisEvent.sigValue;
-#ifdef TOVRIN_COUNT_TRANSITIONS
-                tovrinTransitionCount++;
-                tovrinDefiniteTransitionCount +=
-                    thisEvent.sigValue == ZERO || thisEvent.sigValue == ONE;
-                tovrinXxxTransitionCount += thisEvent.sigValue == XXX;
-#endif
-                const PhaseThree::ActivationMark* m = activation + activationStart[s];
-                const PhaseThree::ActivationMark* end = activation + activationStart[s + 1];
-                for (; m != end; m++) {
-                    marks[m->word] |= m->mask;
-                    activeWords[m->summaryWord] |= m->wordBit;
-                }
-            }
-            skewHeap.removeMin();
-        }
+    // Circuits without passive inputs evaluate every activated component,
+    // and keep no evaluation marks.
+    if (phaseThree->anyPassiveInputs) {
+        evaluateActivated<true>();
+        displayValueBoxes();
+        applyEvents<true>(this);
+    } else {
+        evaluateActivated<false>();
+        displayValueBoxes();
+        applyEvents<false>(this);
     }
 
     // POLL

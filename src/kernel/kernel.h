@@ -63,6 +63,11 @@ struct ComponentNode {
     ComponentHook xEventTriggered = nullptr;
     int outputOverloadable = 0;
     int selfActivating = 0;
+    // Data inputs (bit k for input k) whose change alone needs no
+    // evaluation, and those whose change to a value other than ZERO or ONE
+    // needs none (setPassiveDataInputs).
+    unsigned passiveDataInputs = 0;
+    unsigned passiveWhenIndefinite = 0;
     int graphicLevel = 1;
     char* graphicPosition = nullptr;
     char* decal = nullptr;
@@ -117,6 +122,19 @@ void addStandardComponent(ComponentHook evaluate, const int* iconArray, const ch
                           const SD& sd, const Signal& dataIn, const Signal& controlIn,
                           const Signal& out);
 
+// Marks data inputs of the component registered last (bit k for data input
+// k, below 32) as passive: those in `always` whenever they change, those
+// in `whenIndefinite` when they change to a value other than ZERO or ONE.
+// A passive change is one after which the component's evaluation would
+// change nothing: it reads the input only once another input has changed,
+// or with the new value it ends without effect, or it would repeat
+// requests already made. Such a change alone evaluates nothing, though it
+// still activates the component (its pane is drawn, the run is not
+// settled). Repeated requests change nothing only while no other component
+// drives the same wires, so a component sharing an output wire, or driving
+// a constant, keeps every input active.
+void setPassiveDataInputs(unsigned always, unsigned whenIndefinite);
+
 // The empty port list, for a component without data inputs, control
 // inputs or outputs.
 const Signal& noWires();
@@ -149,6 +167,8 @@ public:
     ScreenTile* tile = nullptr;
     int* outputOverloadable = nullptr;
     int* selfActivating = nullptr;
+    unsigned* passiveDataInputs = nullptr;
+    unsigned* passiveWhenIndefinite = nullptr;
     int* graphicLevel = nullptr;
     char** rcpos = nullptr;
     char** decal = nullptr;
@@ -206,6 +226,14 @@ public:
     // at a time. A set bit may stand over an empty word, never the reverse.
     uint64_t* activeWords = nullptr;
     int summaryWords = 0;
+    // The activated components that are to be evaluated: those activated
+    // through an input that is not passive, and only components with an
+    // evaluation hook. Always within componentsActivated, and cleared with it.
+    uint64_t* componentsToEvaluate = nullptr;
+    // Whether any component has a passive input; without, the run loop
+    // evaluates every activated component and keeps componentsToEvaluate
+    // unused.
+    bool anyPassiveInputs = false;
     // The activation lists again, as the marks they set: wire w's entries
     // are activationMarks[activationMarkStart[w]] up to the start of w + 1,
     // one per word of componentsActivated that its list touches.
@@ -214,6 +242,9 @@ public:
         int summaryWord;  // word / 64, stored in the padding beside it
         uint64_t mask;
         uint64_t wordBit;  // the word's bit in its summary word
+        // The part of mask to evaluate: [0] when the wire changes to ZERO
+        // or ONE, [1] when it changes to another value.
+        uint64_t evaluateMask[2];
     };
     ActivationMark* activationMarks = nullptr;
     int* activationMarkStart = nullptr;
@@ -234,7 +265,9 @@ public:
 
     bool isActivated(int c) const { return (componentsActivated[c >> 6] >> (c & 63)) & 1; }
     void activate(int c) {
-        componentsActivated[c >> 6] |= uint64_t(1) << (c & 63);
+        uint64_t bit = uint64_t(1) << (c & 63);
+        componentsActivated[c >> 6] |= bit;
+        componentsToEvaluate[c >> 6] |= bit & hasEvaluate[c >> 6];
         activeWords[c >> 12] |= uint64_t(1) << ((c >> 6) & 63);
     }
 };

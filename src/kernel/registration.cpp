@@ -120,6 +120,12 @@ void addStandardComponent(ComponentHook evaluate, const int* iconArray, Componen
     phaseOne->componentList.add(n);
 }
 
+void setPassiveDataInputs(unsigned always, unsigned whenIndefinite) {
+    if (!phaseOne || !phaseOne->componentList.end) return;
+    phaseOne->componentList.end->passiveDataInputs = always;
+    phaseOne->componentList.end->passiveWhenIndefinite = whenIndefinite;
+}
+
 void addStandardComponent(ComponentHook evaluate, const int* iconArray, const char* decal,
                           const SD& sd, const Signal& dataIn, const Signal& controlIn,
                           const Signal& out) {
@@ -150,6 +156,8 @@ void PhaseTwo::listsToArrays() {
     state = zeroed<int>(nc);
     outputOverloadable = zeroed<int>(nc);
     selfActivating = zeroed<int>(nc);
+    passiveDataInputs = zeroed<unsigned>(nc);
+    passiveWhenIndefinite = zeroed<unsigned>(nc);
     graphicLevel = zeroed<int>(nc);
     rcpos = zeroed<char*>(nc);
     decal = zeroed<char*>(nc);
@@ -183,6 +191,8 @@ void PhaseTwo::listsToArrays() {
         iconArrays[i] = n->iconArray;
         outputOverloadable[i] = n->outputOverloadable;
         selfActivating[i] = n->selfActivating;
+        passiveDataInputs[i] = n->passiveDataInputs;
+        passiveWhenIndefinite[i] = n->passiveWhenIndefinite;
         graphicLevel[i] = n->graphicLevel;
         if (n->graphicLevel > maxGraphicDisplayLevel) maxGraphicDisplayLevel = n->graphicLevel;
         rcpos[i] = copyText(n->graphicPosition);

@@ -3,6 +3,7 @@
 // the medium delays; every construction message with its counted error.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,62 @@ TEST(DffPart, MediumDelaysOnTheOutput) {
     phaseFour->skewHeap.add(Event(asked, signalChange, ins[0], ZERO));
     phaseFour->skewHeap.add(Event(asked, signalChange, ins[3], ONE));
     EXPECT_EQ(changesOf(outs[0], asked), (Changes{{mediumQuickTime, X}, {mediumLazyTime, O}}));
+}
+
+// The Dff's passive inputs (data on every change; reset, clock and set on
+// changes to a value that is not ZERO or ONE) skip evaluations. The same
+// circuit of three flip-flops, built once as Dffs and once with the same
+// hook registered with every input active, gets the same random stimulus
+// (every value, changes of several inputs at one time): the outputs must
+// change alike, at the same times.
+namespace passive {
+std::vector<int> outputs;
+bool asDff;
+void flipFlop(const Signal& in, const Signal& q) {
+    if (asDff) Dff(SD("aa"), in, q);
+    else addStandardComponent(dff, rectIcon, "Dff", SD("aa"), in, noWires(), q);
+}
+void circuit() {
+    Signal r(1, "R"), c(1, "C"), d(1, "D"), s(1, "S"), q(3, "Q");
+    flipFlop((s, d, c, r), q[0]);
+    flipFlop((s, q[0], c, r), q[1]);  // shifts q[0] on
+    flipFlop((r, c, d, s), q[2]);     // clocked by D, set by R
+    ins = {r.serialNumber[0], c.serialNumber[0], d.serialNumber[0], s.serialNumber[0]};
+    outputs = serials(q);
+}
+std::vector<std::vector<std::pair<SimTime, SignalValue>>> run(bool dffs) {
+    asDff = dffs;
+    buildCircuit(circuit);
+    EXPECT_EQ(phaseThree->anyPassiveInputs, dffs);
+    std::mt19937 random(20261219);
+    const SignalValue indefinite[] = {U, X, H};
+    for (size_t i = 0; i < ins.size(); i++) {
+        // Reset and set mostly ZERO, so that the clock loads data often.
+        bool control = i == 0 || i == 3;
+        SimTime t = 0;
+        for (int k = 0; k < 600; k++) {
+            t += 1 + random() % 12;  // equal times across inputs, never on one
+            unsigned pick = random() % 10;
+            SignalValue v = pick < 2 ? indefinite[random() % 3]
+                            : control ? (pick < 9 ? Z : O)
+                                      : (pick % 2 ? O : Z);
+            phaseFour->skewHeap.add(Event(t, signalChange, ins[i], v));
+        }
+    }
+    History h{outputs, {}};
+    h.stepUntilSettled();
+    return h.changes;
+}
+}  // namespace passive
+
+TEST(DffPart, PassiveInputsGiveTheOutputsOfAlwaysEvaluatedCopies) {
+    auto plain = passive::run(false);
+    auto dffs = passive::run(true);
+    ASSERT_EQ(plain.size(), 3u);
+    for (size_t i = 0; i < plain.size(); i++) {
+        EXPECT_GT(plain[i].size(), 100u) << "flip-flop " << i;
+        EXPECT_EQ(dffs[i], plain[i]) << "flip-flop " << i;
+    }
 }
 
 // ---- Jkff ----------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// Event queue order, transition table, timing warnings, bus ownership and
-// the run loop's steps.
+// Event queue order, transition table, timing warnings, bus ownership,
+// the run loop's steps and passive inputs.
 #include <gtest/gtest.h>
 
 #include <type_traits>
@@ -294,4 +294,82 @@ TEST(RunLoop, LaterEventOfOneTimeDecidesTheWireAndActivates) {
     phaseFour->skewHeap.add(Event(now() + 1, signalChange, inWire, XXX));
     phaseFour->runIteration();
     EXPECT_FALSE(phaseThree->isActivated(1));
+}
+
+// ---- Passive inputs --------------------------------------------------------
+
+// A component whose data input 0 is passive on every change and input 1 on
+// changes to a value other than ZERO or ONE; input 2 is active. Each
+// variant places it with other drivers or boxes around its output.
+static std::vector<int> passiveIns;
+static int passivePart;
+enum class OutputShared { no, byAnotherDriver, byAHooklessBox, isAConstant };
+static OutputShared passiveVariant;
+static void passiveCircuit() {
+    Signal in(3, "in"), q(1, "q");
+    Signal e(0, "UnNamed");
+    passiveIns = serials(in);
+    const Signal& out = passiveVariant == OutputShared::isAConstant ? Zero : q;
+    passivePart = 0;
+    addStandardComponent(recordEval, rectIcon, "P", SD("aa"), in, e, out);
+    setPassiveDataInputs(1u << 0, 1u << 1);
+    if (passiveVariant == OutputShared::byAnotherDriver)
+        addStandardComponent(driveIn, rectIcon, "Other", SD("ab"), e, e, q);
+    if (passiveVariant == OutputShared::byAHooklessBox)
+        addStandardComponent(nullptr, rectIcon, "Box", SD("ac"), e, e, q);
+}
+
+TEST(RunLoop, PassiveInputsActivateWithoutEvaluating) {
+    struct Row {
+        int input;
+        SignalValue value;
+        bool evaluatedWhenAlone;
+    } rows[] = {
+        {0, ONE, false}, {0, XXX, false}, {1, ONE, true},  {1, XXX, false},
+        {1, HIZ, false}, {1, ZERO, true}, {2, XXX, true},  {2, ONE, true},
+    };
+    for (OutputShared variant : {OutputShared::no, OutputShared::byAnotherDriver,
+                                 OutputShared::byAHooklessBox, OutputShared::isAConstant}) {
+        passiveVariant = variant;
+        evaluations.clear();
+        buildCircuit(passiveCircuit);
+        ASSERT_TRUE(settle());
+        // The first pass evaluates every component, passive inputs or not.
+        ASSERT_FALSE(evaluations.empty());
+        EXPECT_EQ(evaluations[0], (std::pair<SimTime, int>{0, passivePart}));
+        bool alone = variant == OutputShared::no || variant == OutputShared::byAHooklessBox;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << "variant " << (int)variant << ", input "
+                                            << r.input << " to " << r.value);
+            phaseFour->skewHeap.add(Event(now() + 1, signalChange, passiveIns[r.input], r.value));
+            ASSERT_TRUE(phaseFour->runIteration());
+            EXPECT_TRUE(phaseThree->isActivated(passivePart));
+            evaluations.clear();
+            ASSERT_TRUE(phaseFour->runIteration());
+            bool evaluated = false;
+            for (const auto& ev : evaluations) evaluated |= ev.second == passivePart;
+            EXPECT_EQ(evaluated, alone ? r.evaluatedWhenAlone : true);
+            ASSERT_TRUE(settle());
+        }
+    }
+}
+
+// One wire on a passive and an active port evaluates on every change.
+static void oneWireOnTwoPorts() {
+    Signal w(1, "w"), q(1, "q");
+    Signal e(0, "UnNamed");
+    passiveIns = serials(w);
+    addStandardComponent(recordEval, rectIcon, "P", SD("aa"), (w, w), e, q);
+    setPassiveDataInputs(1u << 0, 0);
+}
+
+TEST(RunLoop, AWireOnAnActivePortEvaluatesThoughAlsoOnAPassiveOne) {
+    buildCircuit(oneWireOnTwoPorts);
+    ASSERT_TRUE(settle());
+    for (SignalValue v : {ONE, XXX, ZERO}) {
+        evaluations.clear();
+        phaseFour->skewHeap.add(Event(now() + 1, signalChange, passiveIns[0], v));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(evaluations.size(), 1u) << "to " << v;
+    }
 }
