@@ -180,14 +180,10 @@ static int logQueue(long cycles, const char* path) {
 #endif
 }
 
-// Replays a logged run on a fresh queue of the real engine's code: the
-// same insertions and removals in the same order build the same trees, so
-// every removal must take the event the logged run took; a different one
-// fails the replay. Insertions go through add, which makes one call more
-// than the engine's inlined insertion.
 // One replay on a fresh queue; returns the removals that took another
 // event than the logged run's. Out of line, so that bench/instructions
-// can count it alone.
+// can count it alone. Insertions go through add, which makes one call more
+// than the engine's inlined insertion.
 __attribute__((noinline)) static long replayOnce(const std::vector<QueueOperation>& ops) {
     SkewHeap* heap = new SkewHeap;  // its nodes go with the process, as the engine's do
     long wrong = 0;
@@ -206,6 +202,10 @@ __attribute__((noinline)) static long replayOnce(const std::vector<QueueOperatio
     return wrong;
 }
 
+// Replays a logged run on a fresh queue of the real engine's code, runs
+// times, and reports the best time: the same insertions and removals in
+// the same order build the same trees, so every removal must take the
+// event the logged run took; a different one fails the replay.
 static int replayQueue(const char* path, int runs) {
     std::vector<QueueOperation> ops;
     FILE* f = fopen(path, "rb");
