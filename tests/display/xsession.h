@@ -130,7 +130,18 @@ public:
         if (pid > 0) {
             kill(pid, sig);
             int status = 0;
-            waitpid(pid, &status, 0);
+            // Xvfb can miss a SIGTERM that lands just before it goes back to
+            // waiting for clients, and then sleeps on for ever: give it five
+            // seconds, then kill it.
+            pid_t gone = 0;
+            for (int waited = 0; gone == 0 && waited < 5000; waited += 20) {
+                gone = waitpid(pid, &status, WNOHANG);
+                if (gone == 0) pause(20);
+            }
+            if (gone == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
             if (WIFEXITED(status)) exitStatus = WEXITSTATUS(status);
             pid = 0;
         }
