@@ -6,6 +6,7 @@
 #include "kernel/kernel.h"
 
 PhaseThree* phaseThree = nullptr;
+bool passiveInputsHonoured = true;
 
 PhaseThree::PhaseThree() {
     int ns = phaseTwo->numberOfSignals;
@@ -122,7 +123,8 @@ void PhaseThree::formActivationLists() {
                 if (fill) evaluated[w].back() |= on;
             };
             unsigned always = 0, whenIndefinite = 0;
-            if ((phaseTwo->passiveDataInputs[c] || phaseTwo->passiveWhenIndefinite[c]) &&
+            if (passiveInputsHonoured &&
+                (phaseTwo->passiveDataInputs[c] || phaseTwo->passiveWhenIndefinite[c]) &&
                 drivesAlone(c)) {
                 always = phaseTwo->passiveDataInputs[c];
                 whenIndefinite = phaseTwo->passiveWhenIndefinite[c];

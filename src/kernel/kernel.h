@@ -135,6 +135,11 @@ void addStandardComponent(ComponentHook evaluate, const int* iconArray, const ch
 // a constant, keeps every input active.
 void setPassiveDataInputs(unsigned always, unsigned whenIndefinite);
 
+// Test support: when false, the activation lists formed next treat every
+// input as active (every change evaluates), as if no component had marked
+// passive inputs; runs are compared with it. True unless a test sets it.
+extern bool passiveInputsHonoured;
+
 // The empty port list, for a component without data inputs, control
 // inputs or outputs.
 const Signal& noWires();
