@@ -107,6 +107,7 @@ void PhaseThree::formActivationLists() {
     std::vector<std::vector<char>> evaluated(ns > 0 ? ns : 1);
     std::vector<int> lastEntered(ns > 0 ? ns : 1, -1);
     std::vector<int> counts(ns > 0 ? ns : 1, 0);
+    std::vector<char> passiveComponent(nc > 0 ? nc : 1, 0);
     auto visit = [&](bool fill) {
         std::fill(lastEntered.begin(), lastEntered.end(), -1);
         for (int c = 0; c < nc; c++) {
@@ -171,7 +172,51 @@ void PhaseThree::formActivationLists() {
             if (!phaseTwo->logicEvaluate[c]) continue;
             if (evaluated[w][k] & onDefinite) m->evaluateMask[0] |= bit;
             if (evaluated[w][k] & onIndefinite) m->evaluateMask[1] |= bit;
-            if (evaluated[w][k] != (onDefinite | onIndefinite)) anyPassiveInputs = true;
+            if (evaluated[w][k] != (onDefinite | onIndefinite)) {
+                anyPassiveInputs = true;
+                passiveComponent[c] = 1;
+            }
         }
     }
+    activationMarksInUse = activationMarks;
+    if (!anyPassiveInputs) return;
+
+    everyInputActiveMarks = new ActivationMark[pairs > 0 ? pairs : 1];
+    for (int p = 0; p < pairs; p++) {
+        everyInputActiveMarks[p] = activationMarks[p];
+        uint64_t all = activationMarks[p].mask & hasEvaluate[activationMarks[p].word];
+        everyInputActiveMarks[p].evaluateMask[0] = all;
+        everyInputActiveMarks[p].evaluateMask[1] = all;
+    }
+    passiveComponents = new uint64_t[activationWords]();
+    unprimed = new uint64_t[activationWords]();
+    for (int c = 0; c < nc; c++)
+        if (passiveComponent[c]) passiveComponents[c >> 6] |= uint64_t(1) << (c & 63);
+    for (int w = 0; w < activationWords; w++)
+        if (passiveComponents[w]) passiveWords.push_back(w);
+    unprimedWords.resize(passiveWords.size());
+}
+
+void PhaseThree::startPriming() {
+    if (!anyPassiveInputs) return;
+    for (int w : passiveWords) unprimed[w] = passiveComponents[w];
+    unprimedWords = passiveWords;
+    unprimedWordCount = (int)passiveWords.size();
+    activationMarksInUse = everyInputActiveMarks;
+    startEvaluationPending = true;
+}
+
+void PhaseThree::notePrimedComponents() {
+    if (startEvaluationPending) {
+        startEvaluationPending = false;
+        return;
+    }
+    int left = 0;
+    for (int k = 0; k < unprimedWordCount; k++) {
+        int w = unprimedWords[k];
+        unprimed[w] &= ~componentsToEvaluate[w];
+        if (unprimed[w]) unprimedWords[left++] = w;
+    }
+    unprimedWordCount = left;
+    if (left == 0) activationMarksInUse = activationMarks;
 }

@@ -383,6 +383,7 @@ void PhaseFour::runInitialize() {
         phaseThree->activate(c);
         phaseTwo->state[c] = 0;
     }
+    phaseThree->startPriming();
 }
 
 void PhaseFour::callKeyHooks() {
@@ -468,7 +469,7 @@ static inline void applyEvents(PhaseFour* engine) {
     uint64_t* marks = phaseThree->componentsActivated;
     uint64_t* toEvaluate = phaseThree->componentsToEvaluate;
     uint64_t* activeWords = phaseThree->activeWords;
-    const PhaseThree::ActivationMark* activation = phaseThree->activationMarks;
+    const PhaseThree::ActivationMark* activation = phaseThree->activationMarksInUse;
     const int* activationStart = phaseThree->activationMarkStart;
     while (!queue.isEmpty() && queue.root->time == now) {
         const Event& thisEvent = *queue.root;
@@ -519,6 +520,7 @@ bool PhaseFour::runIteration() {
     // Circuits without passive inputs evaluate every activated component,
     // and keep no evaluation marks.
     if (phaseThree->anyPassiveInputs) {
+        if (phaseThree->unprimedWordCount) phaseThree->notePrimedComponents();
         evaluateActivated<true>();
         displayValueBoxes();
         applyEvents<true>(this);

@@ -126,13 +126,15 @@ void addStandardComponent(ComponentHook evaluate, const int* iconArray, const ch
 // k, below 32) as passive: those in `always` whenever they change, those
 // in `whenIndefinite` when they change to a value other than ZERO or ONE.
 // A passive change is one after which the component's evaluation would
-// change nothing: it reads the input only once another input has changed,
-// or with the new value it ends without effect, or it would repeat
-// requests already made. Such a change alone evaluates nothing, though it
-// still activates the component (its pane is drawn, the run is not
-// settled). Repeated requests change nothing only while no other component
-// drives the same wires, so a component sharing an output wire, or driving
-// a constant, keeps every input active.
+// change nothing, provided its last evaluation read its inputs: it reads
+// the input only once another input has changed, or with the new value it
+// ends without effect, or it would repeat requests already made. Such a
+// change alone evaluates nothing, though it still activates the component
+// (its pane is drawn, the run is not settled). The evaluation that each
+// (re)start gives every component reads no input, so every input stays
+// active until each such component has been evaluated once more. Repeated requests change nothing
+// only while no other component drives the same wires, so a component sharing an output wire, or
+// driving a constant, keeps every input active.
 void setPassiveDataInputs(unsigned always, unsigned whenIndefinite);
 
 // Test support: when false, the activation lists formed next treat every
@@ -253,6 +255,33 @@ public:
     };
     ActivationMark* activationMarks = nullptr;
     int* activationMarkStart = nullptr;
+    // A passive input's change needs no evaluation only once the
+    // component's last evaluation has read its inputs. The evaluation that
+    // a (re)start gives every component reads none (it drives the first
+    // outputs), so until each component with passive inputs has been
+    // evaluated once more, the run applies changes through
+    // everyInputActiveMarks: the same marks, evaluating on every change.
+    // activationMarksInUse is one of the two.
+    ActivationMark* everyInputActiveMarks = nullptr;
+    const ActivationMark* activationMarksInUse = nullptr;
+    // Per word of componentsActivated, the components with passive inputs
+    // (passiveComponents) and those of them not yet evaluated since the
+    // evaluation of the start (unprimed); the words that hold any, and of
+    // those the ones with an unprimed component left (the first
+    // unprimedWordCount entries of unprimedWords).
+    uint64_t* passiveComponents = nullptr;
+    uint64_t* unprimed = nullptr;
+    std::vector<int> passiveWords;
+    std::vector<int> unprimedWords;
+    int unprimedWordCount = 0;
+    bool startEvaluationPending = false;
+    // At a (re)start: every input active until the components with passive
+    // inputs have been evaluated twice.
+    void startPriming();
+    // Before each evaluation pass: the components about to be evaluated,
+    // other than in the pass of the start, have read their inputs; once
+    // none is left unprimed, passive inputs take effect.
+    void notePrimedComponents();
     // Per word of componentsActivated: which components have an evaluation
     // hook, and which a pane hook.
     uint64_t* hasEvaluate = nullptr;

@@ -171,31 +171,29 @@ TEST(DffPart, MediumDelaysOnTheOutput) {
 }
 
 // The Dff's passive inputs (data on every change; reset, clock and set on
-// changes to a value that is not ZERO or ONE) skip evaluations. The same
-// circuit of three flip-flops, built once as Dffs and once with the same
-// hook registered with every input active, gets the same random stimulus
-// (every value, changes of several inputs at one time): the outputs must
-// change alike, at the same times.
+// changes to a value that is not ZERO or ONE) skip evaluations. Each
+// circuit of the table is built once with Dffs and once with the same hook
+// registered with every input active: every wire must change alike, at the
+// same times. The first row gives three flip-flops random stimulus (every
+// value, changes of several inputs at one time); the others put reset and
+// set, or the data, on constants, which never change.
 namespace passive {
-std::vector<int> outputs;
 bool asDff;
 void flipFlop(const Signal& in, const Signal& q) {
     if (asDff) Dff(SD("aa"), in, q);
     else addStandardComponent(dff, rectIcon, "Dff", SD("aa"), in, noWires(), q);
 }
-void circuit() {
+std::mt19937 random(20261219);
+void threeFlipFlops() {
     Signal r(1, "R"), c(1, "C"), d(1, "D"), s(1, "S"), q(3, "Q");
     flipFlop((s, d, c, r), q[0]);
     flipFlop((s, q[0], c, r), q[1]);  // shifts q[0] on
     flipFlop((r, c, d, s), q[2]);     // clocked by D, set by R
     ins = {r.serialNumber[0], c.serialNumber[0], d.serialNumber[0], s.serialNumber[0]};
-    outputs = serials(q);
 }
-std::vector<std::vector<std::pair<SimTime, SignalValue>>> run(bool dffs) {
-    asDff = dffs;
-    buildCircuit(circuit);
-    EXPECT_EQ(phaseThree->anyPassiveInputs, dffs);
-    std::mt19937 random(20261219);
+// Queued once the circuit is built.
+void randomStimulus() {
+    random.seed(20261219);
     const SignalValue indefinite[] = {U, X, H};
     for (size_t i = 0; i < ins.size(); i++) {
         // Reset and set mostly ZERO, so that the clock loads data often.
@@ -204,25 +202,80 @@ std::vector<std::vector<std::pair<SimTime, SignalValue>>> run(bool dffs) {
         for (int k = 0; k < 600; k++) {
             t += 1 + random() % 12;  // equal times across inputs, never on one
             unsigned pick = random() % 10;
-            SignalValue v = pick < 2 ? indefinite[random() % 3]
+            SignalValue v = pick < 2  ? indefinite[random() % 3]
                             : control ? (pick < 9 ? Z : O)
                                       : (pick % 2 ? O : Z);
             phaseFour->skewHeap.add(Event(t, signalChange, ins[i], v));
         }
     }
-    History h{outputs, {}};
-    h.stepUntilSettled();
-    return h.changes;
+}
+// Set on One, reset on Zero: Q is ONE from the first change of D.
+void setOnAConstant() {
+    Signal d(1, "d"), q(1, "q");
+    Clock(SD("ab"), d, 20, 5, 50, Zero);
+    flipFlop((One, d, Zero, Zero), q);
+}
+// Reset on One, set on Zero: Q is ZERO from the first change of D.
+void resetOnAConstant() {
+    Signal d(1, "d"), q(1, "q");
+    Clock(SD("ab"), d, 20, 5, 50, Zero);
+    flipFlop((Zero, d, Zero, One), q);
+}
+// Clocked by a clock, D on a constant: the clock's first change (to XXX)
+// already sets Q.
+void clockedWithConstantData() {
+    Signal c(1, "c"), q(1, "q");
+    Clock(SD("ab"), c, 20, 5, 50, Zero);
+    flipFlop((One, Zero, c, Zero), q);
+}
+// Reset and set on the bits of a mask constant.
+void onAMaskConstant() {
+    Signal d(1, "d"), q(1, "q"), k(2, 1u, "k");
+    Clock(SD("ab"), d, 20, 5, 50, Zero);
+    flipFlop((k[0], d, Zero, k[1]), q);
+}
+// Every wire's changes, the loop stepped one iteration at a time until the
+// circuit rests or the time passes `until`.
+History run(void (*circuit)(), void (*stimulus)(), SimTime until, bool dffs) {
+    asDff = dffs;
+    buildCircuit(circuit);
+    if (stimulus) stimulus();
+    EXPECT_EQ(phaseThree->anyPassiveInputs, dffs);
+    History h;
+    for (int w = 0; w < phaseTwo->numberOfSignals; w++) h.wires.push_back(w);
+    h.note();
+    while (!phaseFour->settled() && now() <= until && phaseFour->runIteration()) h.note();
+    return h;
 }
 }  // namespace passive
 
-TEST(DffPart, PassiveInputsGiveTheOutputsOfAlwaysEvaluatedCopies) {
-    auto plain = passive::run(false);
-    auto dffs = passive::run(true);
-    ASSERT_EQ(plain.size(), 3u);
-    for (size_t i = 0; i < plain.size(); i++) {
-        EXPECT_GT(plain[i].size(), 100u) << "flip-flop " << i;
-        EXPECT_EQ(dffs[i], plain[i]) << "flip-flop " << i;
+TEST(DffPart, PassiveInputsGiveTheWiresOfAlwaysEvaluatedCopies) {
+    struct Row {
+        const char* name;
+        void (*circuit)();
+        void (*stimulus)();
+        int wire;  // a wire whose value at time 60 the row shows
+        SignalValue at60;
+    };
+    const Row rows[] = {
+        {"random stimulus", passive::threeFlipFlops, passive::randomStimulus, -1, U},
+        {"set on One", passive::setOnAConstant, nullptr, 3, O},
+        {"reset on One", passive::resetOnAConstant, nullptr, 3, Z},
+        {"constant data, clocked", passive::clockedWithConstantData, nullptr, 3, O},
+        {"reset and set on a mask constant", passive::onAMaskConstant, nullptr, 3, O},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimTime until = row.stimulus ? ~SimTime(0) : 300;
+        History plain = passive::run(row.circuit, row.stimulus, until, false);
+        History dffs = passive::run(row.circuit, row.stimulus, until, true);
+        ASSERT_EQ(plain.changes.size(), dffs.changes.size());
+        for (size_t w = 0; w < plain.changes.size(); w++)
+            EXPECT_EQ(dffs.changes[w], plain.changes[w]) << "wire " << w;
+        if (row.wire >= 0) EXPECT_EQ(plain.at(row.wire, 60), row.at60);
+        else
+            for (size_t w = 6; w < plain.changes.size(); w++)  // the three Qs
+                EXPECT_GT(plain.changes[w].size(), 100u) << "wire " << w;
     }
 }
 

@@ -325,8 +325,8 @@ TEST(RunLoop, PassiveInputsActivateWithoutEvaluating) {
         SignalValue value;
         bool evaluatedWhenAlone;
     } rows[] = {
-        {0, ONE, false}, {0, XXX, false}, {1, ONE, true},  {1, XXX, false},
-        {1, HIZ, false}, {1, ZERO, true}, {2, XXX, true},  {2, ONE, true},
+        {0, ONE, false}, {0, XXX, false}, {1, ONE, true}, {1, XXX, false},
+        {1, HIZ, false}, {1, ZERO, true}, {2, XXX, true}, {2, ONE, true},
     };
     for (OutputShared variant : {OutputShared::no, OutputShared::byAnotherDriver,
                                  OutputShared::byAHooklessBox, OutputShared::isAConstant}) {
@@ -338,9 +338,30 @@ TEST(RunLoop, PassiveInputsActivateWithoutEvaluating) {
         ASSERT_FALSE(evaluations.empty());
         EXPECT_EQ(evaluations[0], (std::pair<SimTime, int>{0, passivePart}));
         bool alone = variant == OutputShared::no || variant == OutputShared::byAHooklessBox;
+        // That evaluation reads no input, so until the part's next one a
+        // passive input's change evaluates it too; so does one after each
+        // restart. Then the part's inputs are passive as marked.
+        auto evaluatedAfter = [&](int input, SignalValue v) {
+            evaluations.clear();
+            phaseFour->skewHeap.add(Event(now() + 1, signalChange, passiveIns[input], v));
+            EXPECT_TRUE(settle());
+            bool evaluated = false;
+            for (const auto& ev : evaluations) evaluated |= ev.second == passivePart;
+            return evaluated;
+        };
+        for (int start = 0; start < 2; start++) {
+            SCOPED_TRACE(testing::Message() << "variant " << (int)variant << ", start " << start);
+            if (start) {
+                reStart = 1;
+                ASSERT_TRUE(phaseFour->runIteration());
+                ASSERT_TRUE(settle());
+            }
+            EXPECT_TRUE(evaluatedAfter(0, start ? ONE : ZERO));
+            EXPECT_EQ(evaluatedAfter(0, start ? ZERO : ONE), !alone);
+        }
         for (const Row& r : rows) {
-            SCOPED_TRACE(testing::Message() << "variant " << (int)variant << ", input "
-                                            << r.input << " to " << r.value);
+            SCOPED_TRACE(testing::Message() << "variant " << (int)variant << ", input " << r.input
+                                            << " to " << r.value);
             phaseFour->skewHeap.add(Event(now() + 1, signalChange, passiveIns[r.input], r.value));
             ASSERT_TRUE(phaseFour->runIteration());
             EXPECT_TRUE(phaseThree->isActivated(passivePart));
