@@ -196,7 +196,7 @@ __attribute__((noinline)) static long replayOnce(const std::vector<QueueOperatio
             wrong++;
             continue;
         }
-        wrong += heap->root->signalSerialNumber != op.wire;
+        wrong += heap->top()->signalSerialNumber != op.wire;
         heap->removeMin();
     }
     return wrong;

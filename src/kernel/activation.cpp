@@ -31,8 +31,7 @@ PhaseThree::PhaseThree() {
     // The start-up drawing reads the wires before the run initialises them:
     // give them the values the initialisation will give.
     for (int s = 0; s < ns; s++) {
-        SignalValue v =
-            phaseTwo->constSignals[s] ? phaseTwo->signalInitializations[s] : UNINITIALIZED;
+        SignalValue v = phaseTwo->startValue(s);
         currentSignals[s] = v;
         scheduledSignals[s] = v;
     }

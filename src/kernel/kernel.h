@@ -209,6 +209,12 @@ public:
     char** signalNames = nullptr;
     int* constSignals = nullptr;
 
+    // A wire's value at every (re)start: a constant's own value, and
+    // UNINITIALIZED for every other wire.
+    SignalValue startValue(int s) const {
+        return constSignals[s] ? signalInitializations[s] : UNINITIALIZED;
+    }
+
     PhaseTwo() {}
     // Copies the registration lists into the arrays above.
     void listsToArrays();
@@ -237,16 +243,18 @@ public:
     // through an input that is not passive, and only components with an
     // evaluation hook. Always within componentsActivated, and cleared with it.
     uint64_t* componentsToEvaluate = nullptr;
-    // Whether any component has a passive input; without, the run loop
-    // evaluates every activated component and keeps componentsToEvaluate
-    // unused.
+    // Whether any component has a passive input (then, after each start,
+    // everyInputActiveMarks are in use for a while).
     bool anyPassiveInputs = false;
     // The activation lists again, as the marks they set: wire w's entries
     // are activationMarks[activationMarkStart[w]] up to the start of w + 1,
     // one per word of componentsActivated that its list touches.
     struct ActivationMark {
         int word;
-        int summaryWord;  // word / 64, stored in the padding beside it
+        // word / 64, stored in the padding beside it rather than computed
+        // (adder chain 302.7 to 300.7 instructions per applied change,
+        // processor 669.8 to 666.9).
+        int summaryWord;
         uint64_t mask;
         uint64_t wordBit;  // the word's bit in its summary word
         // The part of mask to evaluate: [0] when the wire changes to ZERO
@@ -336,34 +344,35 @@ public:
 // events of equal time leave it, which the run can observe.
 class SkewHeap {
 public:
-    Event* root = nullptr;
-    int length = 0;
-
     SkewHeap() {}
     ~SkewHeap();
     void add(Event qe);
-    // Fills an empty free list with a block of nodes.
-    void reserve();
-    // add for an event built from its parts; the engine's own, inlined there.
-    void insert(SimTime t, int signalSerialNumber, SignalValue v);
-    // True when an event can be queued without taking a new block of
-    // nodes; insertHeld then queues it without a call.
-    bool holdsOne() const { return freeList != nullptr; }
-    void insertHeld(SimTime t, int signalSerialNumber, SignalValue v);
+    // The earliest event (the tree's root, its children below it), null
+    // when the queue is empty.
+    const Event* top() const { return root; }
     Event min() const { return *root; }
     void removeMin();
     int isEmpty() const { return root == nullptr; }
     int getLength() const { return length; }
-    static Event* merge(Event* h1, Event* h2);
     // A dump of the tree on the error stream. Nothing calls it: it is kept
     // for dumping the queue from a debugger.
     void print() const;
-    void traverse(Event* p) const;
 
 private:
+    // The engine queues events through the paths below, without copies.
+    friend class PhaseFour;
+    Event* root = nullptr;
+    int length = 0;
     Event* freeList = nullptr;
+    // Fills an empty free list with a block of nodes.
+    void reserve();
+    // True when an event can be queued without taking a new block of
+    // nodes; insertHeld then queues it without a call.
+    bool holdsOne() const { return freeList != nullptr; }
+    void insertHeld(SimTime t, int signalSerialNumber, SignalValue v);
     Event* allocNode();
     void link(Event* node);
+    void traverse(const Event* p) const;
 };
 
 // Bus ownership: wire -> the tri-state driver that owns it, indexed by
@@ -387,7 +396,9 @@ public:
     void signalTransition(int signalSerialNumber, SignalValue newSignalValue, int quickTime,
                           int lazyTime) {
         SignalValue old = phaseThree->scheduledSignals[signalSerialNumber];
-        // Both codes checked with one compare, against the larger.
+        // Both codes checked with one compare, against the larger (adder
+        // chain 307.5 to 302.7 instructions per applied change, processor
+        // 673.2 to 669.8).
         unsigned n = newSignalValue, o = old;
         if (n == o || (n > o ? n : o) > ONE) return;
         scheduleTransition(signalSerialNumber, old, newSignalValue, quickTime, lazyTime);
@@ -423,7 +434,11 @@ public:
     bool settled() const;
 
 private:
+    // Iterations to run before the window's events are next polled: it is
+    // polled every second iteration.
     int checkEventCountDown = 1;
+    void enterHeld(SimTime t, int signalSerialNumber, SignalValue v);
+    void enterEvent(SimTime t, int signalSerialNumber, SignalValue v);
     void tsbTransition(int cind, int signalSerialNumber, SignalValue newSignalValue, int quickTime,
                        int lazyTime);
     void tsbTransitionFrom(SignalValue old, int cind, int signalSerialNumber,

@@ -76,7 +76,7 @@ TEST(EventQueue, BuildsTheTreeOfTheRecursiveMergeRule) {
                     refLength--;
                 }
                 ASSERT_EQ(heap.getLength(), refLength);
-                ASSERT_TRUE(sameTree(heap.root, ref)) << "trees differ after op " << op;
+                ASSERT_TRUE(sameTree(heap.top(), ref)) << "trees differ after op " << op;
             }
         }
     }
