@@ -26,13 +26,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "adder_chain.h"
 #include "display/display.h"
 #include "display/operator.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "display/windex.h"
-#include "kernel/kernel.h"
+#include "kernel/activation.h"
+#include "kernel/driver.h"
+#include "kernel/engine.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
-#include "adder_chain.h"
+#include "kernel/wire_values.h"
 #include "simnet.h"
 #include "tovrin.h"
 

@@ -21,9 +21,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "display/windex.h"
-#include "kernel/kernel.h"
+#include "fuzz_support.h"
+#include "kernel/fatal.h"
 #include "kernel/options.h"
 
 namespace {

@@ -23,11 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "display/display.h"
 #include "display/operator.h"
-#include "display/phasefive.h"
-#include "kernel/kernel.h"
+#include "display/rendering.h"
+#include "fuzz_support.h"
+#include "kernel/driver.h"
+#include "kernel/engine.h"
+#include "kernel/fatal.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
 #include "tovrin.h"
 

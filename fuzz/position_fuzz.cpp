@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "display/grid.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "display/windex.h"
-#include "kernel/kernel.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "kernel/kernel.h"
+#include "kernel/driver.h"
+#include "kernel/fatal.h"
+#include "kernel/registration.h"
 
 namespace {
 

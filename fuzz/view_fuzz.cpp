@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "display/display.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "display/windex.h"
-#include "kernel/kernel.h"
+#include "fuzz_support.h"
+#include "kernel/fatal.h"
 #include "kernel/options.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // circuit's build function.
 #include <iostream>
 
-#include "kernel/kernel.h"
-#include "kernel/output.h"
+#include "kernel/driver.h"
+#include "kernel/lost_output.h"
 #include "simnet.h"
 
 int main(int argc, char** argv) {

@@ -8,9 +8,14 @@
 
 #include "display/display.h"
 #include "display/icons.h"
+#include "kernel/activation.h"
 #include "kernel/constants.h"
-#include "kernel/kernel.h"
+#include "kernel/engine.h"
+#include "kernel/fatal.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
+#include "kernel/registration.h"
+#include "kernel/wire_values.h"
 
 namespace {
 

@@ -10,8 +10,12 @@
 #include "components/components.h"
 #include "components/strobe.h"
 #include "display/icons.h"
+#include "kernel/activation.h"
 #include "kernel/constants.h"
-#include "kernel/kernel.h"
+#include "kernel/engine.h"
+#include "kernel/netlist.h"
+#include "kernel/registration.h"
+#include "kernel/wire_values.h"
 
 namespace {
 

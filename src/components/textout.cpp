@@ -8,9 +8,12 @@
 
 #include "components/strobe.h"
 #include "display/icons.h"
-#include "kernel/kernel.h"
+#include "kernel/activation.h"
+#include "kernel/lost_output.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
-#include "kernel/output.h"
+#include "kernel/registration.h"
+#include "kernel/wire_values.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "display/operator.h"
-#include "display/phasefive.h"
-#include "kernel/kernel.h"
+#include "display/rendering.h"
+#include "kernel/engine.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
 
 // The root of the schematic grid, made at the start-up drawing and kept.

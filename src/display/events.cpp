@@ -1,7 +1,7 @@
 // Window input: the poll, the exposures, the mouse buttons in the two
 // windowing modes and the dragging of the subwindow.
 #include "display/operator.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "kernel/options.h"
 
 WindowInputState windowInput;

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "display/operator.h"
-#include "display/phasefive.h"
-#include "kernel/kernel.h"
+#include "display/rendering.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
 
 void FunctionKeyOperate(int keyChar) {

@@ -2,7 +2,7 @@
 #include "display/panes.h"
 
 #include "display/display.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 
 void shrink(float sf, int x, int y, int w, int h, int& xs, int& ys, int& ws, int& hs) {
     float scaledH = float(h) * sf;

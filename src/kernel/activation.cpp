@@ -3,7 +3,8 @@
 #include <iostream>
 #include <vector>
 
-#include "kernel/kernel.h"
+#include "kernel/activation.h"
+#include "kernel/netlist.h"
 
 PhaseThree* phaseThree = nullptr;
 bool passiveInputsHonoured = true;

@@ -2,9 +2,14 @@
 #include <iostream>
 
 #include "display/display.h"
-#include "kernel/kernel.h"
+#include "kernel/activation.h"
+#include "kernel/driver.h"
+#include "kernel/engine.h"
+#include "kernel/fatal.h"
+#include "kernel/lost_output.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
-#include "kernel/output.h"
+#include "kernel/registration.h"
 
 #include <cstdlib>
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "display/display.h"
-#include "kernel/kernel.h"
+#include "kernel/activation.h"
 #include "kernel/constants.h"
+#include "kernel/engine.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
 
 PhaseFour* phaseFour = nullptr;

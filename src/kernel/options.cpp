@@ -1,8 +1,8 @@
 // Option globals, control flags, the option scanner and the option reader.
 #include "kernel/options.h"
 
-#include "kernel/kernel.h"
-#include "kernel/output.h"
+#include "kernel/fatal.h"
+#include "kernel/lost_output.h"
 
 #include <cctype>
 #include <climits>

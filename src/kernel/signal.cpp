@@ -7,7 +7,8 @@
 #include <string>
 
 #include "kernel/constants.h"
-#include "kernel/kernel.h"
+#include "kernel/fatal.h"
+#include "kernel/registration.h"
 
 static void ensurePhaseOne() {
     if (!phaseOne) phaseOne = new PhaseOne();

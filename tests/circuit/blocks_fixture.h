@@ -11,6 +11,7 @@
 
 #include "harness.h"
 #include "kernel/constants.h"
+#include "kernel/netlist.h"
 
 // Serial numbers of one port, saved while the fixture is built.
 struct Port {

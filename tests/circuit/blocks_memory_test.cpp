@@ -7,6 +7,7 @@
 
 #include "blocks.h"
 #include "blocks_fixture.h"
+#include "kernel/netlist.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "blocks.h"
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "pipe.h"
 #include "simnet.h"
 #include "stages.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "simnet.h"
 
 namespace {

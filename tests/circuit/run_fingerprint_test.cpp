@@ -15,6 +15,7 @@
 
 #include "adder_chain.h"
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "simnet.h"
 
 namespace {

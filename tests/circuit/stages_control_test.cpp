@@ -5,6 +5,7 @@
 #include <string>
 
 #include "blocks_fixture.h"
+#include "kernel/netlist.h"
 #include "stages.h"
 
 namespace {

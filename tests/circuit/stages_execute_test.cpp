@@ -8,6 +8,7 @@
 
 #include "blocks.h"
 #include "blocks_fixture.h"
+#include "kernel/netlist.h"
 #include "stages.h"
 #include "tovrin.h"
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "probes.h"
 #include "simnet.h"
 

@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "display/operator.h"
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "simnet.h"
 
 namespace {

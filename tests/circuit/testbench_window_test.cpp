@@ -12,6 +12,7 @@
 #include "display/panes.h"
 #include "display/windex.h"
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "probes.h"
 #include "simnet.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "memories.h"
 #include "probes.h"
 

@@ -8,6 +8,7 @@
 
 #include "display/icons.h"
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "stimulus.h"
 
 namespace {

@@ -12,6 +12,9 @@
 #include "components/strobe.h"
 #include "display/icons.h"
 #include "harness.h"
+#include "kernel/driver.h"
+#include "kernel/netlist.h"
+#include "kernel/registration.h"
 #include "tovrin.h"
 
 namespace {

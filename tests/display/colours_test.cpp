@@ -5,9 +5,10 @@
 
 #include "circuits.h"
 #include "display/panes.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "display/windex.h"
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "xsession.h"
 
 using namespace xsession;

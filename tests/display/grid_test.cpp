@@ -8,6 +8,8 @@
 #include "display/grid.h"
 #include "display/icons.h"
 #include "harness.h"
+#include "kernel/netlist.h"
+#include "kernel/registration.h"
 
 struct Tile {
     int x, y, w, h;

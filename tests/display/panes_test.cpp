@@ -6,7 +6,7 @@
 
 #include "display/display.h"
 #include "display/panes.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "display/windex.h"
 #include "harness.h"
 #include "xsession.h"

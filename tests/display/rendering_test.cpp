@@ -9,8 +9,10 @@
 #include "circuits.h"
 #include "display/icons.h"
 #include "display/operator.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "harness.h"
+#include "kernel/netlist.h"
+#include "kernel/registration.h"
 
 using namespace displaycircuits;
 

@@ -7,7 +7,7 @@
 
 #include "display/display.h"
 #include "display/operator.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "display/windex.h"
 #include "harness.h"
 

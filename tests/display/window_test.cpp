@@ -8,8 +8,9 @@
 
 #include "circuits.h"
 #include "display/panes.h"
-#include "display/phasefive.h"
+#include "display/rendering.h"
 #include "harness.h"
+#include "kernel/netlist.h"
 #include "xsession.h"
 
 using namespace xsession;

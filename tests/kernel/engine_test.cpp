@@ -7,6 +7,9 @@
 
 #include "display/icons.h"
 #include "harness.h"
+#include "kernel/netlist.h"
+#include "kernel/registration.h"
+#include "kernel/wire_values.h"
 
 TEST(SkewHeap, EqualTimesLeaveInTheOrderTheMergeRulesFix) {
     struct Row {

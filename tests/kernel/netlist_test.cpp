@@ -3,6 +3,9 @@
 
 #include "display/icons.h"
 #include "harness.h"
+#include "kernel/driver.h"
+#include "kernel/netlist.h"
+#include "kernel/registration.h"
 
 static void nop(int) {}
 

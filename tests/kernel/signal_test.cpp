@@ -5,6 +5,9 @@
 #include <string>
 
 #include "harness.h"
+#include "kernel/driver.h"
+#include "kernel/netlist.h"
+#include "kernel/registration.h"
 
 static void noCircuit() {}
 

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "display/operator.h"
+#include "kernel/driver.h"
+#include "kernel/registration.h"
 
 void buildCircuit(void (*build)(), bool withWindow) {
     kernelResetForTest();

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/kernel.h"
+#include "kernel/engine.h"
 #include "kernel/options.h"
 #include "tovrin_signal.h"
 

@@ -1,5 +1,5 @@
 // Lost output: the note of the first failed write and its report.
-#include "kernel/output.h"
+#include "kernel/lost_output.h"
 
 #include <fcntl.h>
 
@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "kernel/constants.h"
-#include "kernel/kernel.h"
+#include "kernel/fatal.h"
 
 namespace {
 

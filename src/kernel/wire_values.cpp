@@ -1,5 +1,6 @@
 // Value operations that components use on wires at run time.
-#include "kernel/kernel.h"
+#include "kernel/activation.h"
+#include "kernel/wire_values.h"
 
 SignalValue complement(SignalValue sv) {
     switch (sv) {

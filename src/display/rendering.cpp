@@ -1,14 +1,15 @@
 // The display state and the component rendering: tiling, icons, labels,
 // leads and tabs, connection lines, the pane pass, the super-probes' value
 // boxes and the full repaint.
-#include "display/phasefive.h"
+#include "display/rendering.h"
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "components/components.h"
-#include "kernel/kernel.h"
+#include "kernel/activation.h"
+#include "kernel/netlist.h"
 #include "kernel/options.h"
 
 PhaseFive* phaseFive = nullptr;

@@ -1,0 +1,153 @@
+// Phase one: the registration lists.
+// Owns: PhaseOne (the signal, switch and component lists that the circuit's
+// construction calls fill, and the count of construction errors), the calls
+// through which a component registers itself (addStandardComponent,
+// setPassiveDataInputs) and the text helpers of construction messages.
+// Written while the circuit is built; the flattening (netlist.h) copies the
+// lists into arrays and the driver then deletes them.
+#ifndef TOVRIN_KERNEL_REGISTRATION_H
+#define TOVRIN_KERNEL_REGISTRATION_H
+
+#include <cstring>
+
+#include "kernel/types.h"
+#include "tovrin_signal.h"
+
+struct SignalNode {
+    SignalNode* ptr;
+    int signalSerialNumber;
+    char* name;
+    int constSignal;
+    SignalValue value;
+};
+
+struct SignalList {
+    int numberOfSignals = 0;
+    SignalNode* start = nullptr;
+    SignalNode* end = nullptr;
+    void add(int number, SignalValue sv, const char* name, int constSpec);
+    ~SignalList();
+};
+
+struct SwitchNode {
+    SwitchNode* ptr;
+    int componentNumber;
+    int signalSerialNumber;
+    signed char keyChar;
+};
+
+struct SwitchList {
+    int numberOfSwitches = 0;
+    SwitchNode* start = nullptr;
+    SwitchNode* end = nullptr;
+    // Binds keyChar to the component that registers next.
+    void add(int serialNumber, char keyChar);
+    ~SwitchList();
+};
+
+struct ComponentNode {
+    ComponentNode* ptr = nullptr;
+    int componentIndex = 0;
+    ComponentHook logicEvaluate = nullptr;
+    const int* iconArray = nullptr;
+    ComponentHook drawDynamic = nullptr;
+    ComponentHook xEventTriggered = nullptr;
+    int outputOverloadable = 0;
+    int selfActivating = 0;
+    // Data inputs (bit k for input k) whose change alone needs no
+    // evaluation, and those whose change to a value other than ZERO or ONE
+    // needs none (setPassiveDataInputs).
+    unsigned passiveDataInputs = 0;
+    unsigned passiveWhenIndefinite = 0;
+    int graphicLevel = 1;
+    char* graphicPosition = nullptr;
+    char* decal = nullptr;
+    int numberOfDataInputs = 0;
+    int* dataInputs = nullptr;
+    int numberOfControlInputs = 0;
+    int* controlInputs = nullptr;
+    int numberOfOutputs = 0;
+    int* outputs = nullptr;
+    int numberOfIntegerParameters = 0;
+    int* integerParameters = nullptr;
+    int numberOfByteParameters = 0;
+    unsigned char* byteParameters = nullptr;
+    int numberOfInternal32BitVariables = 0;
+    int numberOfInternal16BitVariables = 0;
+    int numberOfInternal8BitVariables = 0;
+    ~ComponentNode();
+};
+
+struct ComponentList {
+    int numberOfComponents = 0;
+    ComponentNode* start = nullptr;
+    ComponentNode* end = nullptr;
+    void add(ComponentNode* newComponent);
+    ~ComponentList();
+};
+
+class PhaseOne {
+public:
+    SignalList signalList;
+    SwitchList switchList;
+    ComponentList componentList;
+    int fatalDiagnosticCount = 0;
+    PhaseOne() {}
+    // Ends phase one: stops with status 1 after counted construction
+    // errors, otherwise reports the numbers of components and signals.
+    ~PhaseOne();
+};
+
+extern PhaseOne* phaseOne;
+extern int visibleFlag;
+
+// Registers one component; everything but the icon and hooks is copied.
+void addStandardComponent(ComponentHook evaluate, const int* iconArray, ComponentHook drawDynamic,
+                          ComponentHook xEventTriggered, int outputOverloadable, int selfActivating,
+                          const char* decal, const SD& sd, const Signal& dataIn,
+                          const Signal& controlIn, const Signal& out, int numberOfIntegerParameters,
+                          const int* integerParameters, int numberOfByteParameters,
+                          const unsigned char* byteParameters, int numberOfInternal32BitVariables,
+                          int numberOfInternal16BitVariables, int numberOfInternal8BitVariables);
+void addStandardComponent(ComponentHook evaluate, const int* iconArray, const char* decal,
+                          const SD& sd, const Signal& dataIn, const Signal& controlIn,
+                          const Signal& out);
+
+// Marks data inputs of the component registered last (bit k for data input
+// k, below 32) as passive: those in `always` whenever they change, those
+// in `whenIndefinite` when they change to a value other than ZERO or ONE.
+// A passive change is one after which the component's evaluation would
+// change nothing, provided its last evaluation read its inputs: it reads
+// the input only once another input has changed, or with the new value it
+// ends without effect, or it would repeat requests already made. Such a
+// change alone evaluates nothing, though it still activates the component
+// (its pane is drawn, the run is not settled). The evaluation that each
+// (re)start gives every component reads no input, so every input stays
+// active until each such component has been evaluated once more. Repeated requests change nothing
+// only while no other component drives the same wires, so a component sharing an output wire, or
+// driving a constant, keeps every input active.
+void setPassiveDataInputs(unsigned always, unsigned whenIndefinite);
+
+// Test support: when false, the activation lists formed next treat every
+// input as active (every change evaluates), as if no component had marked
+// passive inputs; runs are compared with it. True unless a test sets it.
+extern bool passiveInputsHonoured;
+
+// The empty port list, for a component without data inputs, control
+// inputs or outputs.
+const Signal& noWires();
+// The descriptor's own label, "" when it has none, for construction messages.
+const char* decalText(const SD& sd);
+// A copy of s ("" for null) in storage from new[], which the caller owns.
+char* copyText(const char* s);
+// A copy of the n elements at src in storage from new[], which the caller
+// owns; null when there are none.
+template <typename T>
+T* copyArray(int n, const T* src) {
+    if (n < 1 || !src) return nullptr;
+    T* a = new T[n];
+    std::memcpy(a, src, sizeof(T) * n);
+    return a;
+}
+
+#endif
