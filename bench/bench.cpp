@@ -33,6 +33,7 @@
 #include "kernel/kernel.h"
 #include "kernel/options.h"
 #include "adder_chain.h"
+#include "processor.h"
 #include "simnet.h"
 #include "tovrin.h"
 
@@ -228,8 +229,6 @@ static int replayQueue(const char* path, int runs) {
     return wrong ? 1 : 0;
 }
 
-void benchProcessor();  // places the processor and memory with a clock and power-on
-extern const int benchClockPeriod;
 static int runProcessor(long cycles) {
     // A clock cycle lasts its period plus 18 units of indeterminate edges.
     LoopTimes t = timedRun(benchProcessor, (uint64_t)cycles * (benchClockPeriod + 18), [] {});

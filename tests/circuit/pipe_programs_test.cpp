@@ -5,15 +5,18 @@
 // made once the circuit has settled.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "blocks.h"
 #include "harness.h"
+#include "processor.h"
 #include "testbench.h"
 #include "tovrin.h"
 
@@ -98,6 +101,7 @@ struct State {
     // store-data bus (-2 when all HIZ).
     char memory, read;
     int addr, dataOut;
+    SimTime settledIn;  // from the press to the circuit's last change
 };
 
 char bitChar(int serial) {
@@ -125,6 +129,7 @@ State observe() {
     bool hiz = true;
     for (int i = 0; i < 16; i++) hiz = hiz && wireValue(dataWrite.s[i]) == HIZ;
     s.dataOut = hiz ? -2 : busValue(dataWrite);
+    s.settledIn = 0;
     return s;
 }
 
@@ -133,6 +138,7 @@ std::string captured;
 // Loads the program into the fixture ROM, builds the bench, settles the
 // start-up and releases reset.
 void start(const std::vector<int>& program) {
+    captured.clear();
     std::memset(image, 0, sizeof image);
     for (size_t k = 0; k < program.size(); k++) {
         image[2 * k] = program[k] >> 8;
@@ -146,11 +152,14 @@ void start(const std::vector<int>& program) {
     });
 }
 
-void press() {
+// Presses key 1 and returns the time the circuit took to settle.
+SimTime press() {
+    const SimTime pressedAt = now();
     captured += captureStderr([] {
         pressKey('1');
         settle();
     });
+    return now() - pressedAt;
 }
 
 // Runs a program for `cycles` cycles; states[p] is the state after press p
@@ -159,8 +168,9 @@ std::vector<State> run(const std::vector<int>& program, int cycles) {
     start(program);
     std::vector<State> states{observe()};
     for (int p = 1; p <= 2 * cycles; p++) {
-        press();
+        const SimTime settledIn = press();
         states.push_back(observe());
+        states.back().settledIn = settledIn;
     }
     return states;
 }
@@ -169,108 +179,170 @@ std::vector<State> run(const std::vector<int>& program, int cycles) {
 
 struct ProgramCase {
     const char* name;
+    int cycles;  // machine cycles run after the release of reset
     std::vector<int> program;
-    int expect[8];  // r0 to r7 at the end; -1: not checked
+    int expect[8];           // r0 to r7 at the end; -1: not checked
+    const char* flags = "";  // N and Z at the end as 0, 1 or X ("01"); "": not checked
 };
 
 // clang-format off
 const ProgramCase kPrograms[] = {
-    // name                     program                                       r0..r7
-    {"ALU result one word ahead comes from FR1",
+    // name, cycles
+    //  program
+    //  r0..r7 at the end (-1: not checked), then N and Z if checked
+    {"ALU result one word ahead comes from FR1", 40,
      {setlo(1, 5), alu(ADD, 2, 1, 1), HALT, NOP},
      {0, 5, 10, 0, 0, 0, 0, 0}},
-    {"ALU result two words ahead comes from FR2",
+    {"ALU result two words ahead comes from FR2", 40,
      {setlo(1, 5), NOP, alu(ADD, 2, 1, 1), HALT, NOP},
      {0, 5, 10, 0, 0, 0, 0, 0}},
-    {"ALU result three words ahead is read from the register file as it is written",
+    {"ALU result three words ahead is read from the register file as it is written", 40,
      {setlo(1, 5), NOP, NOP, alu(ADD, 2, 1, 1), HALT, NOP},
      {0, 5, 10, 0, 0, 0, 0, 0}},
-    {"FR1 outranks FR2 when both tags name the register",
+    {"FR1 outranks FR2 when both tags name the register", 40,
      {setlo(1, 1), setlo(1, 2), alu(ADD, 2, 1, 0), HALT, NOP},
      {0, 2, 2, 0, 0, 0, 0, 0}},
-    {"a store's tag names the register but is not valid, so FR2 serves",
+    {"a store's tag names the register but is not valid, so FR2 serves", 40,
      {setlo(1, 7), st(1, 0, 0), alu(ADD, 2, 1, 0), HALT, NOP},
      {0, 7, 7, 0, 0, 0, 0, 0}},
-    {"a load in write-back outranks an ALU word in memory access",
+    {"a load in write-back outranks an ALU word in memory access", 40,
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), sethi(1, 0x12), alu(ADD, 2, 1, 0), HALT, NOP,
       NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0ABC},
      {0, 0x1200, 0x0ABC, 0, 0, 0, 20, 0}},
-    {"register 0 is never forwarded",
+    {"register 0 is never forwarded", 40,
      {setlo(2, 9), setlo(0, 5), alu(ADD, 2, 0, 0), HALT, NOP},
      {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"setlo after an ALU word on its destination keeps the new high byte",
+    {"setlo after an ALU word on its destination keeps the new high byte", 40,
      {sethi(1, 0xAB), setlo(1, 0xCD), HALT, NOP},
      {0, 0xABCD, 0, 0, 0, 0, 0, 0}},
-    {"store right after the word that wrote its data, then loaded back",
+    {"store right after the word that wrote its data, then loaded back", 40,
      {setlo(5, 0x40), NOP, NOP, setlo(1, 0x42), st(1, 5, 0), NOP, NOP, ld(3, 5, 0), HALT, NOP},
      {0, 0x42, 0, 0x42, 0, 0x40, 0, 0}},
-    {"load-use: the dependent word waits a cycle and takes LMDR",
+    {"load-use: the dependent word waits a cycle and takes LMDR", 40,
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(ADD, 2, 1, 1), setlo(3, 1), HALT, NOP,
       NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
      {0, 5, 10, 1, 0, 0, 20, 0}},
-    {"taken branch: the delay slot runs, then the target",
+    {"taken branch: the delay slot runs, then the target", 40,
      {br(ALWAYS, 3), setlo(1, 1), setlo(2, 2), setlo(3, 3), HALT, NOP},
      {0, 1, 0, 3, 0, 0, 0, 0}},
-    {"branch offset 1: the word after the branch runs twice",
+    {"branch offset 1: the word after the branch runs twice", 40,
      {br(ALWAYS, 1), alui(ADD, 1, 1, 1), HALT, NOP},
      {0, 2, 0, 0, 0, 0, 0, 0}},
-    {"equal after a flag-setting subtract: taken",
+    {"equal after a flag-setting subtract: taken", 40,
      {setlo(1, 5), setlo(2, 5), alu(SUB, 3, 1, 2, 1), br(EQ, 3), setlo(4, 1), setlo(5, 1),
       setlo(6, 1), HALT, NOP},
      {0, 5, 5, 0, 1, 0, 1, 0}},
-    {"not equal after a flag-setting subtract of equal values: not taken",
+    {"not equal after a flag-setting subtract of equal values: not taken", 40,
      {setlo(1, 5), setlo(2, 5), alu(SUB, 3, 1, 2, 1), br(NE, 3), setlo(4, 1), setlo(5, 1),
       setlo(6, 1), HALT, NOP},
      {0, 5, 5, 0, 1, 1, 1, 0}},
-    {"a taken branch is dropped while a store is in memory access",
+    {"a taken branch is dropped while a store is in memory access", 40,
      {setlo(5, 0x40), NOP, NOP, NOP, st(1, 5, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
       setlo(3, 3), setlo(4, 4), HALT, NOP},
      {0, 1, 2, 3, 4, 0x40, 0, 0}},
-    {"a taken branch is dropped while a load that EX does not use is in memory access",
+    {"a taken branch is dropped while a load that EX does not use is in memory access", 40,
      {setlo(6, 20), NOP, NOP, NOP, ld(7, 6, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
       setlo(3, 3), setlo(4, 4), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0077},
      {0, 1, 2, 3, 4, 0, 20, 0x77}},
     // ld r2; ld r3; st r2,[r3+1], then the stored word loaded back into r4:
     // the store gets the old r2 (0x11), not the loaded 0x0ABC.
-    {"two loads, then a word reading both: the first load's old value",
+    {"two loads, then a word reading both: the first load's old value", 40,
      {setlo(2, 0x11), setlo(6, 20), NOP, NOP, ld(2, 6, 0), ldi(3, 6, 1), sti(2, 3, 1), NOP, NOP,
       NOP, ldi(4, 3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0ABC, 0x0040},
      {0, 0, 0x0ABC, 0x40, 0x11, 0, 20, 0}},
-    {"load, flag-setting use, branch: the branch waits in decode and sees the new flags",
+    {"load, flag-setting use, branch: the branch waits in decode and sees the new flags", 40,
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(SUB, 2, 1, 1, 1), br(EQ, 3), setlo(4, 1),
       setlo(5, 1), setlo(3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
      {0, 5, 0, 1, 1, 0, 20, 0}},
-    {"a branch in the delay slot of a taken branch",
+    {"a branch in the delay slot of a taken branch", 40,
      {br(ALWAYS, 4), br(ALWAYS, 5), setlo(1, 1), setlo(2, 1), setlo(3, 1), setlo(4, 1),
       setlo(5, 1), HALT, NOP},
      {0, 0, 0, 1, 0, 1, 0, 0}},
-    {"always and never decide on XXX flags",
+    {"always and never decide on XXX flags", 40,
      {alu(ADD, 1, 0, 0, 1), setlo(2, 3), NOP, br(ALWAYS, 3), setlo(3, 1), setlo(4, 1),
       br(NEVER, 3), setlo(5, 1), setlo(6, 1), setlo(7, 1), HALT, NOP},
      {0, 0, 3, 1, 0, 1, 1, 1}},
-    {"countdown loop: subtract with flags and a backward branch on greater",
+    {"countdown loop: subtract with flags and a backward branch on greater", 40,
      {setlo(1, 3), setlo(2, 0), NOP, alui(SUB, 1, 1, 1, 1), br(GT, -1), alui(ADD, 2, 2, 1), HALT,
       NOP},
      {0, 0, 3, 0, 0, 0, 0, 0}},
+    {"sum 1 to 10, store it, load it back", 60,
+     {setlo(1, 10),           // 0: r1 = 10, the count
+      setlo(5, 0x40),         // 1: r5 = 0x40, the address of RAM word 0
+      NOP,                    // 2
+      alu(ADD, 2, 2, 1),      // 3: r2 = r2 + r1
+      alui(SUB, 1, 1, 1, 1),  // 4: r1 = r1 - 1, setting N and Z
+      br(NE, -2),             // 5: back to word 3 while r1 is not 0
+      NOP,                    // 6: the word after a branch always runs
+      st(2, 5, 0),            // 7: memory[r5] = r2
+      ld(3, 5, 0),            // 8: r3 = memory[r5]
+      NOP,                    // 9
+      HALT, NOP},             // 10: a branch to itself, and the word after it
+     {0, 0, 0x37, 0x37, 0, 0x40, 0, 0}, "XX"},
 };
 // clang-format on
 
-TEST(PipePrograms, RegisterResults) {
-    for (const ProgramCase& c : kPrograms) {
-        SCOPED_TRACE(c.name);
-        std::vector<State> s = run(c.program, 40);
-        for (int k = 0; k < 8; k++) {
-            if (c.expect[k] >= 0) {
-                EXPECT_EQ(s.back().reg[k], c.expect[k]) << "r" << k;
-            }
-        }
-        // The write-back register always takes the memory-access word.
-        for (size_t p = 2; p < s.size(); p += 2) EXPECT_EQ(s[p].wb, s[p - 2].mem) << "press " << p;
-        // Exactly one of fetch and data access owns the port in a high half.
-        for (size_t p = 1; p < s.size(); p += 2) EXPECT_EQ(s[p].stalls[3], '0') << "press " << p;
+// The registers and flags after a run beside a row's expectation, registers
+// in hexadecimal ("----" where not checked, "XXXX" where not all 0 or 1).
+std::string resultTable(const ProgramCase& c, const State& end) {
+    auto hex = [](int v) {
+        char buf[8];
+        if (v < 0) return std::string(v == -1 ? "XXXX" : "----");
+        std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
+        return std::string(buf);
+    };
+    auto flag = [](SignalValue v) { return v == ZERO ? '0' : v == ONE ? '1' : 'X'; };
+    std::string got = "got:   ", want = "want:  ", head = "       ";
+    for (int k = 0; k < 8; k++) {
+        head += "  r" + std::to_string(k) + " ";
+        got += hex(end.reg[k]) + " ";
+        want += hex(c.expect[k] >= 0 ? c.expect[k] : -2) + " ";
     }
-    EXPECT_EQ(captured.find("TIME WARP"), std::string::npos);
+    head += " N Z";
+    got += std::string(" ") + flag(end.n) + " " + flag(end.z);
+    want += *c.flags ? std::string(" ") + c.flags[0] + " " + c.flags[1] : std::string(" - -");
+    return head + "\n" + got + "\n" + want + "\n";
 }
+
+// One CTest case per row, named after it: "taken branch: the delay slot
+// runs, then the target" runs as RegisterResults/taken_branch_the_delay_slot_runs_then_the_target.
+class ProgramRow : public testing::TestWithParam<ProgramCase> {};
+
+// A failing case names its row.
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
+TEST_P(ProgramRow, RegisterResults) {
+    const ProgramCase& c = GetParam();
+    std::vector<State> s = run(c.program, c.cycles);
+    const State& end = s.back();
+    bool same =
+        std::string(c.flags).empty() || (bitChar(sN) == c.flags[0] && bitChar(sZ) == c.flags[1]);
+    for (int k = 0; k < 8; k++) same = same && (c.expect[k] < 0 || end.reg[k] == c.expect[k]);
+    EXPECT_TRUE(same) << "after " << c.cycles << " cycles:\n" << resultTable(c, end);
+    // The write-back register always takes the memory-access word.
+    for (size_t p = 2; p < s.size(); p += 2) EXPECT_EQ(s[p].wb, s[p - 2].mem) << "press " << p;
+    // Exactly one of fetch and data access owns the port in a high half.
+    for (size_t p = 1; p < s.size(); p += 2) EXPECT_EQ(s[p].stalls[3], '0') << "press " << p;
+    EXPECT_EQ(captured.find("TIME WARP"), std::string::npos);
+    // The processor benchmark's clock leaves every half cycle time to settle.
+    for (size_t p = 1; p < s.size(); p++)
+        EXPECT_LT(s[p].settledIn, (SimTime)benchClockDuration) << "press " << p;
+}
+
+std::string rowName(const testing::TestParamInfo<ProgramCase>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; p++) {
+        if (std::isalnum((unsigned char)*p)) {
+            name += *p;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    if (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PipePrograms, ProgramRow, testing::ValuesIn(kPrograms), rowName);
 
 // ---- The instruction-register chain, press by press -------------------------
 
