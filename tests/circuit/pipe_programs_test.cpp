@@ -17,6 +17,7 @@
 #include "blocks.h"
 #include "harness.h"
 #include "processor.h"
+#include "readme.h"
 #include "testbench.h"
 #include "tovrin.h"
 
@@ -707,6 +708,107 @@ TEST(PipePrograms, StorePortTimeline) {
             EXPECT_EQ(line(s.line, t + s.offset), s.value)
                 << (edge ? "falling: " : "rising: ") << names[s.line] << " at +" << s.offset;
     }
+}
+
+}  // namespace
+
+// ---- The README's examples --------------------------------------------------------
+
+namespace {
+
+std::vector<int> wordsOf(const unsigned char* bytes) {
+    std::vector<int> words;
+    for (int k = 0; k < romImageBytes / 2; k++)
+        words.push_back(bytes[2 * k] << 8 | bytes[2 * k + 1]);
+    return words;
+}
+
+// The README's ROM example: its lines, each "program[i] = 0xNN;", added to
+// the shipped program as the README says, and r1 after 8 cycles.
+TEST(ReadmeExamples, RomExample) {
+    unsigned char program[romImageBytes];
+    romProgram(program);
+    const std::vector<std::string> lines = readmeBlockLines("rom-example");
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        int index = -1;
+        unsigned value = 0;
+        char end = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), " program[%d] = 0x%x%c", &index, &value, &end), 3)
+            << line;
+        ASSERT_EQ(end, ';') << line;
+        ASSERT_TRUE(index >= 0 && index < romImageBytes && value <= 0xFF) << line;
+        program[index] = value;
+    }
+    std::vector<State> s = run(wordsOf(program), 8);
+    EXPECT_EQ(s.back().reg[1], 0x55);
+}
+
+// The instruction examples, each word as the README writes it and run on
+// the processor: the registers it sets up first, then what the word does.
+TEST(ReadmeExamples, InstructionExamples) {
+    struct Row {
+        int word;
+        const char* text;  // the README's line after the word
+        std::vector<int> program;
+        int expect[8];
+    };
+    // clang-format off
+    const Row rows[] = {
+        {0x0A0C, "setlo r1, 0x0C", {0x0A0C, HALT, NOP}, {0, 0x0C, 0, 0, 0, 0, 0, 0}},
+        {0x0813, "add r1 = r2 + r3", {setlo(2, 5), setlo(3, 7), 0x0813, HALT, NOP},
+         {0, 12, 5, 7, 0, 0, 0, 0}},
+        {0x5030, "ld r2 = memory[r6]",
+         {setlo(6, 20), NOP, NOP, 0x5030, NOP, HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP,
+          NOP, NOP, NOP, NOP, NOP, 0x1234},
+         {0, 0, 0x1234, 0, 0, 0, 20, 0}},
+        {0x9059, "st r2 to memory[r3 + 1]",
+         {setlo(3, 0x40), setlo(2, 0x66), NOP, NOP, 0x9059, NOP, NOP, ldi(4, 3, 1), NOP, HALT, NOP},
+         {0, 0, 0x66, 0x40, 0x66, 0, 0, 0}},
+        {0xC003, "branch always, 3 words on",
+         {0xC003, setlo(1, 1), setlo(2, 2), setlo(3, 3), HALT, NOP}, {0, 1, 0, 3, 0, 0, 0, 0}},
+        {0xFFFE, "branch never (the ROM's word 32)",
+         {setlo(1, 1), 0xFFFE, setlo(2, 2), setlo(3, 3), HALT, NOP}, {0, 1, 2, 3, 0, 0, 0, 0}},
+    };
+    // clang-format on
+    std::string listed;
+    for (const Row& r : rows) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%04X  ", r.word);
+        listed += word + std::string(r.text) + "\n";
+    }
+    EXPECT_EQ(readmeBlock("instruction-examples"), listed);
+    unsigned char shipped[romImageBytes];
+    romProgram(shipped);
+    EXPECT_EQ(wordsOf(shipped)[32], 0xFFFE);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const State end = run(r.program, 20).back();
+        for (int k = 0; k < 8; k++) EXPECT_EQ(end.reg[k], r.expect[k]) << "r" << k;
+    }
+}
+
+// The README's failing row: the program row given too few cycles, and the
+// table it prints.
+TEST(ReadmeExamples, FailingRowsTable) {
+    const std::vector<std::string> lines = readmeBlockLines("program-row-failure");
+    ASSERT_FALSE(lines.empty());
+    int cycles = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "after %d cycles:", &cycles), 1) << lines[0];
+    const ProgramCase& c = programNamed("sum 1 to 10");
+    std::string shown;
+    for (const std::string& line : lines) shown += line + "\n";
+    EXPECT_EQ(shown, "after " + std::to_string(cycles) + " cycles:\n" +
+                         resultTable(c, run(c.program, cycles).back()));
+}
+
+// The README's program row is one of this file's rows, as it stands here.
+TEST(ReadmeExamples, ProgramRowIsATableRow) {
+    const std::string row = readmeBlock("program-row");
+    ASSERT_FALSE(row.empty());
+    const std::string source =
+        readFile(std::string(TOVRIN_SOURCE_DIR) + "/tests/circuit/pipe_programs_test.cpp");
+    EXPECT_NE(source.find(row), std::string::npos) << row;
 }
 
 }  // namespace
