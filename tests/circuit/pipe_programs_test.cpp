@@ -5,6 +5,8 @@
 // made once the circuit has settled.
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -744,6 +746,26 @@ TEST(ReadmeExamples, RomExample) {
     EXPECT_EQ(s.back().reg[1], 0x55);
 }
 
+// The shipped program without a halt: after its last ROM word the fetch
+// runs on into the empty RAM, and from press 130 the undriven words it reads
+// turn the pipeline XXX, stage after stage, while the registers keep theirs.
+TEST(ReadmeExamples, ShippedProgramRunsOffTheRom) {
+    unsigned char program[romImageBytes];
+    romProgram(program);
+    std::vector<State> s = run(wordsOf(program), 70);
+    EXPECT_EQ(s[128].pc, 64);  // the first RAM word
+    EXPECT_EQ(s[129].id, 0);
+    EXPECT_EQ(s[130].id, -1);
+    for (const State& st : {s[136], s.back()}) {
+        EXPECT_EQ(st.pc, -1);
+        EXPECT_EQ(st.id, -1);
+        EXPECT_EQ(st.ex, -1);
+        EXPECT_EQ(st.mem, -1);
+        EXPECT_EQ(st.wb, -1);
+        EXPECT_EQ(st.reg[1], 0xF0);
+    }
+}
+
 // The instruction examples, each word as the README writes it and run on
 // the processor: the registers it sets up first, then what the word does.
 TEST(ReadmeExamples, InstructionExamples) {
@@ -800,6 +822,31 @@ TEST(ReadmeExamples, FailingRowsTable) {
     for (const std::string& line : lines) shown += line + "\n";
     EXPECT_EQ(shown, "after " + std::to_string(cycles) + " cycles:\n" +
                          resultTable(c, run(c.program, cycles).back()));
+}
+
+// The README's command for one row builds this executable and runs it with
+// a filter that selects the row's case alone.
+TEST(ReadmeExamples, ProgramRowRunsAlone) {
+    const std::string command = readmeBlock("program-row-run");
+    const std::string opening = "--gtest_filter='", build = "--target circuit_pipe_programs_test";
+    const size_t at = command.find(opening);
+    ASSERT_NE(at, std::string::npos) << command;
+    EXPECT_NE(command.find(build + " && ./build/tests/circuit_pipe_programs_test "),
+              std::string::npos)
+        << command;
+    const size_t from = at + opening.size();
+    const std::string filter = command.substr(from, command.find('\'', from) - from);
+    std::vector<std::string> selected;
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); i++) {
+        const testing::TestSuite& suite = *all.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); j++) {
+            const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
+            if (fnmatch(filter.c_str(), name.c_str(), 0) == 0) selected.push_back(name);
+        }
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{"PipePrograms/ProgramRow.RegisterResults/"
+                                                 "sum_1_to_10_store_it_load_it_back"});
 }
 
 // The README's program row is one of this file's rows, as it stands here.

@@ -62,7 +62,9 @@ TEST(ReadmeOwnCircuit, BuildsAndRunsByTheReadmesCommands) {
     ASSERT_EQ(runCommand(env + "cmake --build build --target tovrin", &out, &err, 900), 0)
         << out << err;
     ASSERT_EQ(runCommand(env + "./build/tovrin -X -T 222", &out, &err), 0) << err;
-    EXPECT_EQ(err, readFile(std::string(TOVRIN_GOLDEN_DIR) + "/testbench_X_T222.stderr"));
+    EXPECT_TRUE(err == readFile(std::string(TOVRIN_GOLDEN_DIR) + "/testbench_X_T222.stderr"))
+        << "tovrin is not the test bench's run; it begins:\n"
+        << err.substr(0, 200);
 }
 
 }  // namespace
