@@ -37,6 +37,7 @@
 #include "kernel/netlist.h"
 #include "kernel/options.h"
 #include "kernel/wire_values.h"
+#include "processor.h"
 #include "simnet.h"
 #include "tovrin.h"
 
@@ -232,8 +233,6 @@ static int replayQueue(const char* path, int runs) {
     return wrong ? 1 : 0;
 }
 
-void benchProcessor();  // places the processor and memory with a clock and power-on
-extern const int benchClockPeriod;
 static int runProcessor(long cycles) {
     // A clock cycle lasts its period plus 18 units of indeterminate edges.
     LoopTimes t = timedRun(benchProcessor, (uint64_t)cycles * (benchClockPeriod + 18), [] {});

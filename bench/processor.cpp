@@ -1,13 +1,15 @@
 // The processor and memory of the test bench, driven by a power-on reset
 // and a free-running clock instead of the operator's keys.
+#include "processor.h"
+
 #include "blocks.h"
 #include "testbench.h"
 #include "tovrin.h"
 
-// Each clock half lasts 578 units: as long as the slowest falling edge
-// takes to settle, so every half cycle ends settled.
-extern const int benchClockPeriod;
-const int benchClockDuration = 578;
+// 1000 leaves a margin over the slowest settle measured, 914 units after a
+// falling edge; the processor program tests check every half of theirs
+// against it.
+const int benchClockDuration = 1000;
 const int benchClockPeriod = 2 * benchClockDuration;
 
 void benchProcessor() {

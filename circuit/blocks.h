@@ -135,6 +135,10 @@ void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signa
 // 2i+1 (low).
 const int romImageBytes = 128;
 
+// Fills program with the processor's program, the ROM image that Memory
+// places: the place to put a program of one's own.
+void romProgram(unsigned char program[romImageBytes]);
+
 // Memory with romImage in its ROM in place of the processor's program:
 // Memory calls it with the program, a test with a program of its own. The
 // ROM copies the image; the parts and wires are Memory's, in its order.

@@ -59,15 +59,12 @@ void MemoryWithRom(const SD& coord, const Signal& MReq, const Signal& Read, cons
     for (int j = 7; j >= 0; j--) Tsb(SD(coord, "ae-ee"), Ram2Out[j], enTriRAM, DataOut[j]);
 }
 
-void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
-            const Signal& DataIn, const Signal& DataOut) {
-    // The program: word i is byte 2i (high) and byte 2i+1 (low). Words 0-6
-    // setlo r1..r7 with 0C C0 30 01 02 03 04, words 11-15 add r1 = r2 + r3 and
-    // r4..r7 += r1, word 32 a never-taken branch (FFFE), every other word the
-    // no-operation. The ROM keeps its own copy, so the array need only live
-    // during this call.
-    unsigned char program[romImageBytes];
-    memset(program, 0, sizeof program);
+void romProgram(unsigned char program[romImageBytes]) {
+    // Word i is byte 2i (high) and byte 2i+1 (low). Words 0-6 setlo r1..r7
+    // with 0C C0 30 01 02 03 04, words 11-15 add r1 = r2 + r3 and r4..r7 +=
+    // r1, word 32 a never-taken branch (FFFE), every other word the
+    // no-operation.
+    memset(program, 0, romImageBytes);
     static const unsigned char head[14] = {0x0A, 0x0C, 0x12, 0xC0, 0x1A, 0x30, 0x22,
                                            0x01, 0x2A, 0x02, 0x32, 0x03, 0x3A, 0x04};
     static const unsigned char adds[10] = {0x08, 0x13, 0x20, 0x21, 0x28,
@@ -76,5 +73,13 @@ void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signa
     memcpy(program + 22, adds, sizeof adds);
     program[64] = 0xFF;
     program[65] = 0xFE;
+}
+
+void Memory(const SD& coord, const Signal& MReq, const Signal& Read, const Signal& Addr,
+            const Signal& DataIn, const Signal& DataOut) {
+    // The ROM keeps its own copy, so the image need only live during this
+    // call.
+    unsigned char program[romImageBytes];
+    romProgram(program);
     MemoryWithRom(coord, MReq, Read, Addr, DataIn, DataOut, program);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "blocks.h"
 #include "blocks_fixture.h"
+#include "readme.h"
 
 namespace {
 
@@ -35,12 +37,24 @@ std::string decoded() {
     return s;
 }
 
+struct DecodedWord {
+    unsigned word;
+    const char* out;  // alu ld st branch sethi setlo hilo psr immediate
+};
+
+// Builds the decoder and checks that each word decodes as its row says.
+void expectDecodes(const std::vector<DecodedWord>& rows) {
+    build(buildDecoder);
+    for (const DecodedWord& r : rows) {
+        SCOPED_TRACE(r.word);
+        drive(decIR, r.word);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(decoded(), r.out);
+    }
+}
+
 TEST(InstructionDecoder, EdgeWords) {
-    struct Row {
-        unsigned word;
-        const char* out;  // alu ld st branch sethi setlo hilo psr immediate
-    };
-    const Row rows[] = {
+    expectDecodes({
         {0x0000, "100000000"},  // the no-operation
         {0xFFFE, "000100001"},  // branch never, offset -2: bit 10 set, psr 0
         {0x0A0C, "100001100"},  // setlo, operation 100
@@ -49,14 +63,26 @@ TEST(InstructionDecoder, EdgeWords) {
         {0x4780, "010000000"},  // load with operation 111 and bit 10
         {0x8740, "001000001"},  // store with operation 110 and bit 6
         {0x0340, "100010101"},  // sethi, immediate bit set
+    });
+}
+
+// The README's instruction examples, each word at the start of its line,
+// decode as the kinds the README names them.
+TEST(InstructionDecoder, ReadmeExamples) {
+    const std::vector<DecodedWord> rows = {
+        {0x0A0C, "100001100"},  // setlo
+        {0x0813, "100000000"},  // add, registers
+        {0x5030, "010000000"},  // load, registers
+        {0x9059, "001000001"},  // store, constant offset
+        {0xC003, "000100000"},  // branch
+        {0xFFFE, "000100001"},  // branch, bits 10 and 6 set
     };
-    build(buildDecoder);
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.word);
-        drive(decIR, r.word);
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(decoded(), r.out);
-    }
+    std::vector<unsigned> listed, words;
+    for (const std::string& line : readmeBlockLines("instruction-examples"))
+        listed.push_back(std::stoul(line.substr(0, 4), nullptr, 16));
+    for (const DecodedWord& r : rows) words.push_back(r.word);
+    EXPECT_EQ(listed, words);
+    expectDecodes(rows);
 }
 
 // Every class with every operation code, with and without bits 10 and 6.

@@ -5,15 +5,21 @@
 // made once the circuit has settled.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "blocks.h"
 #include "harness.h"
+#include "processor.h"
+#include "readme.h"
 #include "testbench.h"
 #include "tovrin.h"
 
@@ -98,6 +104,7 @@ struct State {
     // store-data bus (-2 when all HIZ).
     char memory, read;
     int addr, dataOut;
+    SimTime settledIn;  // from the press to the circuit's last change
 };
 
 char bitChar(int serial) {
@@ -125,6 +132,7 @@ State observe() {
     bool hiz = true;
     for (int i = 0; i < 16; i++) hiz = hiz && wireValue(dataWrite.s[i]) == HIZ;
     s.dataOut = hiz ? -2 : busValue(dataWrite);
+    s.settledIn = 0;
     return s;
 }
 
@@ -133,6 +141,7 @@ std::string captured;
 // Loads the program into the fixture ROM, builds the bench, settles the
 // start-up and releases reset.
 void start(const std::vector<int>& program) {
+    captured.clear();
     std::memset(image, 0, sizeof image);
     for (size_t k = 0; k < program.size(); k++) {
         image[2 * k] = program[k] >> 8;
@@ -146,11 +155,14 @@ void start(const std::vector<int>& program) {
     });
 }
 
-void press() {
+// Presses key 1 and returns the time the circuit took to settle.
+SimTime press() {
+    const SimTime pressedAt = now();
     captured += captureStderr([] {
         pressKey('1');
         settle();
     });
+    return now() - pressedAt;
 }
 
 // Runs a program for `cycles` cycles; states[p] is the state after press p
@@ -159,8 +171,9 @@ std::vector<State> run(const std::vector<int>& program, int cycles) {
     start(program);
     std::vector<State> states{observe()};
     for (int p = 1; p <= 2 * cycles; p++) {
-        press();
+        const SimTime settledIn = press();
         states.push_back(observe());
+        states.back().settledIn = settledIn;
     }
     return states;
 }
@@ -169,108 +182,170 @@ std::vector<State> run(const std::vector<int>& program, int cycles) {
 
 struct ProgramCase {
     const char* name;
+    int cycles;  // machine cycles run after the release of reset
     std::vector<int> program;
-    int expect[8];  // r0 to r7 at the end; -1: not checked
+    int expect[8];           // r0 to r7 at the end; -1: not checked
+    const char* flags = "";  // N and Z at the end as 0, 1 or X ("01"); "": not checked
 };
 
 // clang-format off
 const ProgramCase kPrograms[] = {
-    // name                     program                                       r0..r7
-    {"ALU result one word ahead comes from FR1",
+    // name, cycles
+    //  program
+    //  r0..r7 at the end (-1: not checked), then N and Z if checked
+    {"ALU result one word ahead comes from FR1", 40,
      {setlo(1, 5), alu(ADD, 2, 1, 1), HALT, NOP},
      {0, 5, 10, 0, 0, 0, 0, 0}},
-    {"ALU result two words ahead comes from FR2",
+    {"ALU result two words ahead comes from FR2", 40,
      {setlo(1, 5), NOP, alu(ADD, 2, 1, 1), HALT, NOP},
      {0, 5, 10, 0, 0, 0, 0, 0}},
-    {"ALU result three words ahead is read from the register file as it is written",
+    {"ALU result three words ahead is read from the register file as it is written", 40,
      {setlo(1, 5), NOP, NOP, alu(ADD, 2, 1, 1), HALT, NOP},
      {0, 5, 10, 0, 0, 0, 0, 0}},
-    {"FR1 outranks FR2 when both tags name the register",
+    {"FR1 outranks FR2 when both tags name the register", 40,
      {setlo(1, 1), setlo(1, 2), alu(ADD, 2, 1, 0), HALT, NOP},
      {0, 2, 2, 0, 0, 0, 0, 0}},
-    {"a store's tag names the register but is not valid, so FR2 serves",
+    {"a store's tag names the register but is not valid, so FR2 serves", 40,
      {setlo(1, 7), st(1, 0, 0), alu(ADD, 2, 1, 0), HALT, NOP},
      {0, 7, 7, 0, 0, 0, 0, 0}},
-    {"a load in write-back outranks an ALU word in memory access",
+    {"a load in write-back outranks an ALU word in memory access", 40,
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), sethi(1, 0x12), alu(ADD, 2, 1, 0), HALT, NOP,
       NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0ABC},
      {0, 0x1200, 0x0ABC, 0, 0, 0, 20, 0}},
-    {"register 0 is never forwarded",
+    {"register 0 is never forwarded", 40,
      {setlo(2, 9), setlo(0, 5), alu(ADD, 2, 0, 0), HALT, NOP},
      {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"setlo after an ALU word on its destination keeps the new high byte",
+    {"setlo after an ALU word on its destination keeps the new high byte", 40,
      {sethi(1, 0xAB), setlo(1, 0xCD), HALT, NOP},
      {0, 0xABCD, 0, 0, 0, 0, 0, 0}},
-    {"store right after the word that wrote its data, then loaded back",
+    {"store right after the word that wrote its data, then loaded back", 40,
      {setlo(5, 0x40), NOP, NOP, setlo(1, 0x42), st(1, 5, 0), NOP, NOP, ld(3, 5, 0), HALT, NOP},
      {0, 0x42, 0, 0x42, 0, 0x40, 0, 0}},
-    {"load-use: the dependent word waits a cycle and takes LMDR",
+    {"load-use: the dependent word waits a cycle and takes LMDR", 40,
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(ADD, 2, 1, 1), setlo(3, 1), HALT, NOP,
       NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
      {0, 5, 10, 1, 0, 0, 20, 0}},
-    {"taken branch: the delay slot runs, then the target",
+    {"taken branch: the delay slot runs, then the target", 40,
      {br(ALWAYS, 3), setlo(1, 1), setlo(2, 2), setlo(3, 3), HALT, NOP},
      {0, 1, 0, 3, 0, 0, 0, 0}},
-    {"branch offset 1: the word after the branch runs twice",
+    {"branch offset 1: the word after the branch runs twice", 40,
      {br(ALWAYS, 1), alui(ADD, 1, 1, 1), HALT, NOP},
      {0, 2, 0, 0, 0, 0, 0, 0}},
-    {"equal after a flag-setting subtract: taken",
+    {"equal after a flag-setting subtract: taken", 40,
      {setlo(1, 5), setlo(2, 5), alu(SUB, 3, 1, 2, 1), br(EQ, 3), setlo(4, 1), setlo(5, 1),
       setlo(6, 1), HALT, NOP},
      {0, 5, 5, 0, 1, 0, 1, 0}},
-    {"not equal after a flag-setting subtract of equal values: not taken",
+    {"not equal after a flag-setting subtract of equal values: not taken", 40,
      {setlo(1, 5), setlo(2, 5), alu(SUB, 3, 1, 2, 1), br(NE, 3), setlo(4, 1), setlo(5, 1),
       setlo(6, 1), HALT, NOP},
      {0, 5, 5, 0, 1, 1, 1, 0}},
-    {"a taken branch is dropped while a store is in memory access",
+    {"a taken branch is dropped while a store is in memory access", 40,
      {setlo(5, 0x40), NOP, NOP, NOP, st(1, 5, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
       setlo(3, 3), setlo(4, 4), HALT, NOP},
      {0, 1, 2, 3, 4, 0x40, 0, 0}},
-    {"a taken branch is dropped while a load that EX does not use is in memory access",
+    {"a taken branch is dropped while a load that EX does not use is in memory access", 40,
      {setlo(6, 20), NOP, NOP, NOP, ld(7, 6, 0), NOP, br(ALWAYS, 4), setlo(1, 1), setlo(2, 2),
       setlo(3, 3), setlo(4, 4), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0077},
      {0, 1, 2, 3, 4, 0, 20, 0x77}},
     // ld r2; ld r3; st r2,[r3+1], then the stored word loaded back into r4:
     // the store gets the old r2 (0x11), not the loaded 0x0ABC.
-    {"two loads, then a word reading both: the first load's old value",
+    {"two loads, then a word reading both: the first load's old value", 40,
      {setlo(2, 0x11), setlo(6, 20), NOP, NOP, ld(2, 6, 0), ldi(3, 6, 1), sti(2, 3, 1), NOP, NOP,
       NOP, ldi(4, 3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0ABC, 0x0040},
      {0, 0, 0x0ABC, 0x40, 0x11, 0, 20, 0}},
-    {"load, flag-setting use, branch: the branch waits in decode and sees the new flags",
+    {"load, flag-setting use, branch: the branch waits in decode and sees the new flags", 40,
      {setlo(6, 20), NOP, NOP, ld(1, 6, 0), alu(SUB, 2, 1, 1, 1), br(EQ, 3), setlo(4, 1),
       setlo(5, 1), setlo(3, 1), HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, 0x0005},
      {0, 5, 0, 1, 1, 0, 20, 0}},
-    {"a branch in the delay slot of a taken branch",
+    {"a branch in the delay slot of a taken branch", 40,
      {br(ALWAYS, 4), br(ALWAYS, 5), setlo(1, 1), setlo(2, 1), setlo(3, 1), setlo(4, 1),
       setlo(5, 1), HALT, NOP},
      {0, 0, 0, 1, 0, 1, 0, 0}},
-    {"always and never decide on XXX flags",
+    {"always and never decide on XXX flags", 40,
      {alu(ADD, 1, 0, 0, 1), setlo(2, 3), NOP, br(ALWAYS, 3), setlo(3, 1), setlo(4, 1),
       br(NEVER, 3), setlo(5, 1), setlo(6, 1), setlo(7, 1), HALT, NOP},
      {0, 0, 3, 1, 0, 1, 1, 1}},
-    {"countdown loop: subtract with flags and a backward branch on greater",
+    {"countdown loop: subtract with flags and a backward branch on greater", 40,
      {setlo(1, 3), setlo(2, 0), NOP, alui(SUB, 1, 1, 1, 1), br(GT, -1), alui(ADD, 2, 2, 1), HALT,
       NOP},
      {0, 0, 3, 0, 0, 0, 0, 0}},
+    {"sum 1 to 10, store it, load it back", 60,
+     {setlo(1, 10),           // 0: r1 = 10, the count
+      setlo(5, 0x40),         // 1: r5 = 0x40, the address of RAM word 0
+      NOP,                    // 2
+      alu(ADD, 2, 2, 1),      // 3: r2 = r2 + r1
+      alui(SUB, 1, 1, 1, 1),  // 4: r1 = r1 - 1, setting N and Z
+      br(NE, -2),             // 5: back to word 3 while r1 is not 0
+      NOP,                    // 6: the word after a branch always runs
+      st(2, 5, 0),            // 7: memory[r5] = r2
+      ld(3, 5, 0),            // 8: r3 = memory[r5]
+      NOP,                    // 9
+      HALT, NOP},             // 10: a branch to itself, and the word after it
+     {0, 0, 0x37, 0x37, 0, 0x40, 0, 0}, "XX"},
 };
 // clang-format on
 
-TEST(PipePrograms, RegisterResults) {
-    for (const ProgramCase& c : kPrograms) {
-        SCOPED_TRACE(c.name);
-        std::vector<State> s = run(c.program, 40);
-        for (int k = 0; k < 8; k++) {
-            if (c.expect[k] >= 0) {
-                EXPECT_EQ(s.back().reg[k], c.expect[k]) << "r" << k;
-            }
-        }
-        // The write-back register always takes the memory-access word.
-        for (size_t p = 2; p < s.size(); p += 2) EXPECT_EQ(s[p].wb, s[p - 2].mem) << "press " << p;
-        // Exactly one of fetch and data access owns the port in a high half.
-        for (size_t p = 1; p < s.size(); p += 2) EXPECT_EQ(s[p].stalls[3], '0') << "press " << p;
+// The registers and flags after a run beside a row's expectation, registers
+// in hexadecimal ("----" where not checked, "XXXX" where not all 0 or 1).
+std::string resultTable(const ProgramCase& c, const State& end) {
+    auto hex = [](int v) {
+        char buf[8];
+        if (v < 0) return std::string(v == -1 ? "XXXX" : "----");
+        std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
+        return std::string(buf);
+    };
+    auto flag = [](SignalValue v) { return v == ZERO ? '0' : v == ONE ? '1' : 'X'; };
+    std::string got = "got:   ", want = "want:  ", head = "       ";
+    for (int k = 0; k < 8; k++) {
+        head += "  r" + std::to_string(k) + " ";
+        got += hex(end.reg[k]) + " ";
+        want += hex(c.expect[k] >= 0 ? c.expect[k] : -2) + " ";
     }
-    EXPECT_EQ(captured.find("TIME WARP"), std::string::npos);
+    head += " N Z";
+    got += std::string(" ") + flag(end.n) + " " + flag(end.z);
+    want += *c.flags ? std::string(" ") + c.flags[0] + " " + c.flags[1] : std::string(" - -");
+    return head + "\n" + got + "\n" + want + "\n";
 }
+
+// One CTest case per row, named after it: "taken branch: the delay slot
+// runs, then the target" runs as RegisterResults/taken_branch_the_delay_slot_runs_then_the_target.
+class ProgramRow : public testing::TestWithParam<ProgramCase> {};
+
+// A failing case names its row.
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
+TEST_P(ProgramRow, RegisterResults) {
+    const ProgramCase& c = GetParam();
+    std::vector<State> s = run(c.program, c.cycles);
+    const State& end = s.back();
+    bool same =
+        std::string(c.flags).empty() || (bitChar(sN) == c.flags[0] && bitChar(sZ) == c.flags[1]);
+    for (int k = 0; k < 8; k++) same = same && (c.expect[k] < 0 || end.reg[k] == c.expect[k]);
+    EXPECT_TRUE(same) << "after " << c.cycles << " cycles:\n" << resultTable(c, end);
+    // The write-back register always takes the memory-access word.
+    for (size_t p = 2; p < s.size(); p += 2) EXPECT_EQ(s[p].wb, s[p - 2].mem) << "press " << p;
+    // Exactly one of fetch and data access owns the port in a high half.
+    for (size_t p = 1; p < s.size(); p += 2) EXPECT_EQ(s[p].stalls[3], '0') << "press " << p;
+    EXPECT_EQ(captured.find("TIME WARP"), std::string::npos);
+    // The processor benchmark's clock leaves every half cycle time to settle.
+    for (size_t p = 1; p < s.size(); p++)
+        EXPECT_LT(s[p].settledIn, (SimTime)benchClockDuration) << "press " << p;
+}
+
+std::string rowName(const testing::TestParamInfo<ProgramCase>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; p++) {
+        if (std::isalnum((unsigned char)*p)) {
+            name += *p;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    if (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PipePrograms, ProgramRow, testing::ValuesIn(kPrograms), rowName);
 
 // ---- The instruction-register chain, press by press -------------------------
 
@@ -635,6 +710,152 @@ TEST(PipePrograms, StorePortTimeline) {
             EXPECT_EQ(line(s.line, t + s.offset), s.value)
                 << (edge ? "falling: " : "rising: ") << names[s.line] << " at +" << s.offset;
     }
+}
+
+}  // namespace
+
+// ---- The README's examples --------------------------------------------------------
+
+namespace {
+
+std::vector<int> wordsOf(const unsigned char* bytes) {
+    std::vector<int> words;
+    for (int k = 0; k < romImageBytes / 2; k++)
+        words.push_back(bytes[2 * k] << 8 | bytes[2 * k + 1]);
+    return words;
+}
+
+// The README's ROM example: its lines, each "program[i] = 0xNN;", added to
+// the shipped program as the README says, and r1 after 8 cycles.
+TEST(ReadmeExamples, RomExample) {
+    unsigned char program[romImageBytes];
+    romProgram(program);
+    const std::vector<std::string> lines = readmeBlockLines("rom-example");
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        int index = -1;
+        unsigned value = 0;
+        char end = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), " program[%d] = 0x%x%c", &index, &value, &end), 3)
+            << line;
+        ASSERT_EQ(end, ';') << line;
+        ASSERT_TRUE(index >= 0 && index < romImageBytes && value <= 0xFF) << line;
+        program[index] = value;
+    }
+    std::vector<State> s = run(wordsOf(program), 8);
+    EXPECT_EQ(s.back().reg[1], 0x55);
+}
+
+// The shipped program without a halt: after its last ROM word the fetch
+// runs on into the empty RAM, and from press 130 the undriven words it reads
+// turn the pipeline XXX, stage after stage, while the registers keep theirs.
+TEST(ReadmeExamples, ShippedProgramRunsOffTheRom) {
+    unsigned char program[romImageBytes];
+    romProgram(program);
+    std::vector<State> s = run(wordsOf(program), 70);
+    EXPECT_EQ(s[128].pc, 64);  // the first RAM word
+    EXPECT_EQ(s[129].id, 0);
+    EXPECT_EQ(s[130].id, -1);
+    for (const State& st : {s[136], s.back()}) {
+        EXPECT_EQ(st.pc, -1);
+        EXPECT_EQ(st.id, -1);
+        EXPECT_EQ(st.ex, -1);
+        EXPECT_EQ(st.mem, -1);
+        EXPECT_EQ(st.wb, -1);
+        EXPECT_EQ(st.reg[1], 0xF0);
+    }
+}
+
+// The instruction examples, each word as the README writes it and run on
+// the processor: the registers it sets up first, then what the word does.
+TEST(ReadmeExamples, InstructionExamples) {
+    struct Row {
+        int word;
+        const char* text;  // the README's line after the word
+        std::vector<int> program;
+        int expect[8];
+    };
+    // clang-format off
+    const Row rows[] = {
+        {0x0A0C, "setlo r1, 0x0C", {0x0A0C, HALT, NOP}, {0, 0x0C, 0, 0, 0, 0, 0, 0}},
+        {0x0813, "add r1 = r2 + r3", {setlo(2, 5), setlo(3, 7), 0x0813, HALT, NOP},
+         {0, 12, 5, 7, 0, 0, 0, 0}},
+        {0x5030, "ld r2 = memory[r6]",
+         {setlo(6, 20), NOP, NOP, 0x5030, NOP, HALT, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP,
+          NOP, NOP, NOP, NOP, NOP, 0x1234},
+         {0, 0, 0x1234, 0, 0, 0, 20, 0}},
+        {0x9059, "st r2 to memory[r3 + 1]",
+         {setlo(3, 0x40), setlo(2, 0x66), NOP, NOP, 0x9059, NOP, NOP, ldi(4, 3, 1), NOP, HALT, NOP},
+         {0, 0, 0x66, 0x40, 0x66, 0, 0, 0}},
+        {0xC003, "branch always, 3 words on",
+         {0xC003, setlo(1, 1), setlo(2, 2), setlo(3, 3), HALT, NOP}, {0, 1, 0, 3, 0, 0, 0, 0}},
+        {0xFFFE, "branch never (the ROM's word 32)",
+         {setlo(1, 1), 0xFFFE, setlo(2, 2), setlo(3, 3), HALT, NOP}, {0, 1, 2, 3, 0, 0, 0, 0}},
+    };
+    // clang-format on
+    std::string listed;
+    for (const Row& r : rows) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%04X  ", r.word);
+        listed += word + std::string(r.text) + "\n";
+    }
+    EXPECT_EQ(readmeBlock("instruction-examples"), listed);
+    unsigned char shipped[romImageBytes];
+    romProgram(shipped);
+    EXPECT_EQ(wordsOf(shipped)[32], 0xFFFE);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const State end = run(r.program, 20).back();
+        for (int k = 0; k < 8; k++) EXPECT_EQ(end.reg[k], r.expect[k]) << "r" << k;
+    }
+}
+
+// The README's failing row: the program row given too few cycles, and the
+// table it prints.
+TEST(ReadmeExamples, FailingRowsTable) {
+    const std::vector<std::string> lines = readmeBlockLines("program-row-failure");
+    ASSERT_FALSE(lines.empty());
+    int cycles = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "after %d cycles:", &cycles), 1) << lines[0];
+    const ProgramCase& c = programNamed("sum 1 to 10");
+    std::string shown;
+    for (const std::string& line : lines) shown += line + "\n";
+    EXPECT_EQ(shown, "after " + std::to_string(cycles) + " cycles:\n" +
+                         resultTable(c, run(c.program, cycles).back()));
+}
+
+// The README's command for one row builds this executable and runs it with
+// a filter that selects the row's case alone.
+TEST(ReadmeExamples, ProgramRowRunsAlone) {
+    const std::string command = readmeBlock("program-row-run");
+    const std::string opening = "--gtest_filter='", build = "--target circuit_pipe_programs_test";
+    const size_t at = command.find(opening);
+    ASSERT_NE(at, std::string::npos) << command;
+    EXPECT_NE(command.find(build + " && ./build/tests/circuit_pipe_programs_test "),
+              std::string::npos)
+        << command;
+    const size_t from = at + opening.size();
+    const std::string filter = command.substr(from, command.find('\'', from) - from);
+    std::vector<std::string> selected;
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); i++) {
+        const testing::TestSuite& suite = *all.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); j++) {
+            const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
+            if (fnmatch(filter.c_str(), name.c_str(), 0) == 0) selected.push_back(name);
+        }
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{"PipePrograms/ProgramRow.RegisterResults/"
+                                                 "sum_1_to_10_store_it_load_it_back"});
+}
+
+// The README's program row is one of this file's rows, as it stands here.
+TEST(ReadmeExamples, ProgramRowIsATableRow) {
+    const std::string row = readmeBlock("program-row");
+    ASSERT_FALSE(row.empty());
+    const std::string source =
+        readFile(std::string(TOVRIN_SOURCE_DIR) + "/tests/circuit/pipe_programs_test.cpp");
+    EXPECT_NE(source.find(row), std::string::npos) << row;
 }
 
 }  // namespace
