@@ -195,7 +195,7 @@ void iconDraw(int cind, const int* icon) {
 
 void PhaseFive::drawSchematic() {
     for (int c = 0; c < phaseTwo->numberOfComponents; c++) {
-        const int* icon = phaseTwo->iconArrays[c];
+        const int* icon = phaseTwo->iconArray[c];
         if (icon && componentVisible(c)) iconDraw(c, icon);
     }
 }

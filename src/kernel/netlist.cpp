@@ -21,34 +21,20 @@ void PhaseTwo::listsToArrays() {
     // Every array gets a defined start value: the first drawing reads
     // state and tiles before the run initialisation sets them.
     tile = new ScreenTile[nc > 0 ? nc : 1];
-    logicEvaluate = zeroed<ComponentHook>(nc);
-    drawDynamic = zeroed<ComponentHook>(nc);
-    xEventTriggered = zeroed<ComponentHook>(nc);
-    iconArrays = zeroed<const int*>(nc);
+#define TOVRIN_FIELD(type, name) name = zeroed<type>(nc);
+    TOVRIN_COPIED_COMPONENT_FIELDS(TOVRIN_FIELD)
+#undef TOVRIN_FIELD
     state = zeroed<int>(nc);
-    outputOverloadable = zeroed<int>(nc);
-    selfActivating = zeroed<int>(nc);
-    passiveDataInputs = zeroed<unsigned>(nc);
-    passiveWhenIndefinite = zeroed<unsigned>(nc);
-    graphicLevel = zeroed<int>(nc);
     rcpos = zeroed<char*>(nc);
     decal = zeroed<char*>(nc);
-    numberOfDataInputs = zeroed<int>(nc);
     dataInputs = zeroed<int*>(nc);
     ports = zeroed<int*>(nc);
-    numberOfControlInputs = zeroed<int>(nc);
     controlInputs = zeroed<int*>(nc);
-    numberOfOutputs = zeroed<int>(nc);
     outputs = zeroed<int*>(nc);
-    numberOfIntegerParameters = zeroed<int>(nc);
     integerParameters = zeroed<int*>(nc);
-    numberOfByteParameters = zeroed<int>(nc);
     byteParameters = zeroed<unsigned char*>(nc);
-    numberOfInternal32BitVariables = zeroed<int>(nc);
     internal32BitVariables = zeroed<uint32_t*>(nc);
-    numberOfInternal16BitVariables = zeroed<int>(nc);
     internal16BitVariables = zeroed<uint16_t*>(nc);
-    numberOfInternal8BitVariables = zeroed<int>(nc);
     internal8BitVariables = zeroed<uint8_t*>(nc);
     activationsFromWindow = numberOfSwitches > 0 ? new int[numberOfSwitches][3]() : nullptr;
     signalInitializations = zeroed<SignalValue>(numberOfSignals);
@@ -57,19 +43,12 @@ void PhaseTwo::listsToArrays() {
 
     int i = 0;
     for (ComponentNode* n = phaseOne->componentList.start; n; n = n->ptr, i++) {
-        logicEvaluate[i] = n->logicEvaluate;
-        drawDynamic[i] = n->drawDynamic;
-        xEventTriggered[i] = n->xEventTriggered;
-        iconArrays[i] = n->iconArray;
-        outputOverloadable[i] = n->outputOverloadable;
-        selfActivating[i] = n->selfActivating;
-        passiveDataInputs[i] = n->passiveDataInputs;
-        passiveWhenIndefinite[i] = n->passiveWhenIndefinite;
-        graphicLevel[i] = n->graphicLevel;
+#define TOVRIN_FIELD(type, name) name[i] = n->name;
+        TOVRIN_COPIED_COMPONENT_FIELDS(TOVRIN_FIELD)
+#undef TOVRIN_FIELD
         if (n->graphicLevel > maxGraphicDisplayLevel) maxGraphicDisplayLevel = n->graphicLevel;
         rcpos[i] = copyText(n->graphicPosition);
         decal[i] = copyText(n->decal);
-        numberOfDataInputs[i] = n->numberOfDataInputs;
         ports[i] = new int[portData + (n->numberOfDataInputs > 0 ? n->numberOfDataInputs : 0)];
         ports[i][portOutput] = n->numberOfOutputs > 0 && n->outputs ? n->outputs[0] : -1;
         ports[i][portDataCount] = n->numberOfDataInputs;
@@ -77,19 +56,12 @@ void PhaseTwo::listsToArrays() {
             memcpy(ports[i] + portData, n->dataInputs, sizeof(int) * n->numberOfDataInputs);
             dataInputs[i] = ports[i] + portData;
         }
-        numberOfControlInputs[i] = n->numberOfControlInputs;
         controlInputs[i] = copyArray(n->numberOfControlInputs, n->controlInputs);
-        numberOfOutputs[i] = n->numberOfOutputs;
         outputs[i] = copyArray(n->numberOfOutputs, n->outputs);
-        numberOfIntegerParameters[i] = n->numberOfIntegerParameters;
         integerParameters[i] = copyArray(n->numberOfIntegerParameters, n->integerParameters);
-        numberOfByteParameters[i] = n->numberOfByteParameters;
         byteParameters[i] = copyArray(n->numberOfByteParameters, n->byteParameters);
-        numberOfInternal32BitVariables[i] = n->numberOfInternal32BitVariables;
         internal32BitVariables[i] = zeroed<uint32_t>(n->numberOfInternal32BitVariables);
-        numberOfInternal16BitVariables[i] = n->numberOfInternal16BitVariables;
         internal16BitVariables[i] = zeroed<uint16_t>(n->numberOfInternal16BitVariables);
-        numberOfInternal8BitVariables[i] = n->numberOfInternal8BitVariables;
         internal8BitVariables[i] = zeroed<uint8_t>(n->numberOfInternal8BitVariables);
     }
 

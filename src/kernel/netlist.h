@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "kernel/component_fields.h"
 #include "kernel/types.h"
 #include "tovrin_signal.h"
 
@@ -28,40 +29,27 @@ public:
     int numberOfSwitches = 0;
     int maxGraphicDisplayLevel = 1;
 
-    // Per component.
-    ComponentHook* logicEvaluate = nullptr;
-    ComponentHook* drawDynamic = nullptr;
-    ComponentHook* xEventTriggered = nullptr;
-    const int** iconArrays = nullptr;
+    // Per component: the values copied from the registration, then the
+    // run-time state and tile, the texts and the wire lists.
+#define TOVRIN_FIELD(type, name) type* name = nullptr;
+    TOVRIN_COPIED_COMPONENT_FIELDS(TOVRIN_FIELD)
+#undef TOVRIN_FIELD
     int* state = nullptr;
     ScreenTile* tile = nullptr;
-    int* outputOverloadable = nullptr;
-    int* selfActivating = nullptr;
-    unsigned* passiveDataInputs = nullptr;
-    unsigned* passiveWhenIndefinite = nullptr;
-    int* graphicLevel = nullptr;
     char** rcpos = nullptr;
     char** decal = nullptr;
-    int* numberOfDataInputs = nullptr;
     int** dataInputs = nullptr;
     // What a gate or flip-flop hook reads, packed in one record per
     // component: at portOutput the first output wire (-1 with none), at
     // portDataCount the number of data inputs and from portData on the data
     // inputs themselves, which dataInputs points at.
     int** ports = nullptr;
-    int* numberOfControlInputs = nullptr;
     int** controlInputs = nullptr;
-    int* numberOfOutputs = nullptr;
     int** outputs = nullptr;
-    int* numberOfIntegerParameters = nullptr;
     int** integerParameters = nullptr;
-    int* numberOfByteParameters = nullptr;
     unsigned char** byteParameters = nullptr;
-    int* numberOfInternal32BitVariables = nullptr;
     uint32_t** internal32BitVariables = nullptr;
-    int* numberOfInternal16BitVariables = nullptr;
     uint16_t** internal16BitVariables = nullptr;
-    int* numberOfInternal8BitVariables = nullptr;
     uint8_t** internal8BitVariables = nullptr;
 
     // Per key: keyChar, componentNumber, signalSerialNumber.

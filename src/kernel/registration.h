@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "kernel/component_fields.h"
 #include "kernel/types.h"
 #include "tovrin_signal.h"
 
@@ -48,33 +49,16 @@ struct SwitchList {
 struct ComponentNode {
     ComponentNode* ptr = nullptr;
     int componentIndex = 0;
-    ComponentHook logicEvaluate = nullptr;
-    const int* iconArray = nullptr;
-    ComponentHook drawDynamic = nullptr;
-    ComponentHook xEventTriggered = nullptr;
-    int outputOverloadable = 0;
-    int selfActivating = 0;
-    // Data inputs (bit k for input k) whose change alone needs no
-    // evaluation, and those whose change to a value other than ZERO or ONE
-    // needs none (setPassiveDataInputs).
-    unsigned passiveDataInputs = 0;
-    unsigned passiveWhenIndefinite = 0;
-    int graphicLevel = 1;
+#define TOVRIN_FIELD(type, name) type name{};
+    TOVRIN_COPIED_COMPONENT_FIELDS(TOVRIN_FIELD)
+#undef TOVRIN_FIELD
     char* graphicPosition = nullptr;
     char* decal = nullptr;
-    int numberOfDataInputs = 0;
     int* dataInputs = nullptr;
-    int numberOfControlInputs = 0;
     int* controlInputs = nullptr;
-    int numberOfOutputs = 0;
     int* outputs = nullptr;
-    int numberOfIntegerParameters = 0;
     int* integerParameters = nullptr;
-    int numberOfByteParameters = 0;
     unsigned char* byteParameters = nullptr;
-    int numberOfInternal32BitVariables = 0;
-    int numberOfInternal16BitVariables = 0;
-    int numberOfInternal8BitVariables = 0;
     ~ComponentNode();
 };
 
