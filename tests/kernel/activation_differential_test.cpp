@@ -10,7 +10,7 @@
 // the circuit's parts and the operator's actions, and says how to replay
 // that one circuit.
 //
-// The run in CI is fixed: seed 20261220, circuits 0 to 299. Others:
+// The run in CI is fixed: seed 20261220, circuits 0 to 499. Others:
 //   TOVRIN_DIFFERENTIAL_SEED=n      the seed; circuit c is made from the seed and c
 //   TOVRIN_DIFFERENTIAL_CIRCUITS=n  how many circuits
 //   TOVRIN_DIFFERENTIAL_FIRST=c     the number of the first (to replay one)
@@ -41,7 +41,7 @@
 namespace {
 
 const uint32_t fixedSeed = 20261220;
-const uint32_t fixedCircuits = 300;
+const uint32_t fixedCircuits = 500;
 
 uint32_t fromEnvironment(const char* name, uint32_t fallback) {
     const char* s = getenv(name);
