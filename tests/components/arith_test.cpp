@@ -256,7 +256,7 @@ TEST(ArithRegistration, HooksDecalsPortsAndParameters) {
         buildCircuit(r.build);
         ASSERT_EQ(phaseTwo->numberOfComponents, 1);
         EXPECT_EQ(phaseTwo->logicEvaluate[0], r.hook);
-        EXPECT_EQ(phaseTwo->iconArrays[0], rectIcon);
+        EXPECT_EQ(phaseTwo->iconArray[0], rectIcon);
         EXPECT_STREQ(phaseTwo->decal[0], r.decal);
         EXPECT_EQ(phaseTwo->outputOverloadable[0], 0);
         EXPECT_EQ(phaseTwo->selfActivating[0], 0);

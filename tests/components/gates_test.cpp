@@ -372,7 +372,7 @@ TEST(GateRegistration, HooksIconsDecalsFlagsAndPorts) {
         buildCircuit(r.build);
         ASSERT_EQ(phaseTwo->numberOfComponents, 1);
         EXPECT_EQ(phaseTwo->logicEvaluate[0], r.hook);
-        EXPECT_EQ(phaseTwo->iconArrays[0], r.icon);
+        EXPECT_EQ(phaseTwo->iconArray[0], r.icon);
         EXPECT_STREQ(phaseTwo->decal[0], r.decal);
         EXPECT_EQ(phaseTwo->outputOverloadable[0], r.overloadable);
         EXPECT_EQ(phaseTwo->selfActivating[0], 0);

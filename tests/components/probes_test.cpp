@@ -18,8 +18,8 @@ namespace {
 std::string layout() {
     std::string s;
     for (int c = 0; c < phaseTwo->numberOfComponents; c++)
-        s += phaseTwo->iconArrays[c] == circleIcon  ? 'P'
-             : phaseTwo->iconArrays[c] == spaceIcon ? '.'
+        s += phaseTwo->iconArray[c] == circleIcon  ? 'P'
+             : phaseTwo->iconArray[c] == spaceIcon ? '.'
                                                     : '?';
     return s;
 }
@@ -59,7 +59,7 @@ TEST(Probe, ColumnHighestBitFirst) {
     EXPECT_EQ(d[18], "lbl");
     EXPECT_EQ(d[19], "D");
     for (int c = 0; c < 20; c++) {
-        EXPECT_EQ(phaseTwo->iconArrays[c], circleIcon);
+        EXPECT_EQ(phaseTwo->iconArray[c], circleIcon);
         EXPECT_EQ(phaseTwo->drawDynamic[c], probe);
         EXPECT_EQ(phaseTwo->logicEvaluate[c], nullptr);
         EXPECT_EQ(phaseTwo->xEventTriggered[c], nullptr);
@@ -186,7 +186,7 @@ TEST(ProbeByte, RegistrationAndWidthCheck) {
     EXPECT_STREQ(phaseTwo->decal[2], "lbl");
     EXPECT_EQ(phaseTwo->drawDynamic[1], probebyte);
     EXPECT_EQ(phaseTwo->drawDynamic[2], probebyteh);
-    EXPECT_EQ(phaseTwo->iconArrays[1], circleIcon);
+    EXPECT_EQ(phaseTwo->iconArray[1], circleIcon);
     EXPECT_EQ(phaseTwo->numberOfDataInputs[2], 8);
     // Other widths are accepted when built and stop the first drawing.
     EXPECT_EXIT(buildCircuit(buildNarrowByteProbe), ::testing::ExitedWithCode(1),
@@ -253,7 +253,7 @@ TEST(Layout, ModuleAndSpace) {
     EXPECT_EQ(decals(), (std::vector<std::string>{"Module", "Alu", "Own", ""}));
     for (int c = 0; c < 3; c++) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(phaseTwo->iconArrays[c], rectIcon);
+        EXPECT_EQ(phaseTwo->iconArray[c], rectIcon);
         EXPECT_EQ(phaseTwo->outputOverloadable[c], 1);
         EXPECT_EQ(phaseTwo->selfActivating[c], 0);
         EXPECT_EQ(phaseTwo->logicEvaluate[c], nullptr);
@@ -265,7 +265,7 @@ TEST(Layout, ModuleAndSpace) {
         EXPECT_EQ(phaseTwo->dataInputs[c][1], inSerial[1]);
         EXPECT_EQ(phaseTwo->outputs[c][2], outSerial[2]);
     }
-    EXPECT_EQ(phaseTwo->iconArrays[3], spaceIcon);
+    EXPECT_EQ(phaseTwo->iconArray[3], spaceIcon);
     EXPECT_EQ(phaseTwo->outputOverloadable[3], 0);
     EXPECT_EQ(phaseTwo->numberOfDataInputs[3] + phaseTwo->numberOfOutputs[3], 0);
     EXPECT_EQ(phaseTwo->drawDynamic[3], nullptr);

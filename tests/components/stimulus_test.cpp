@@ -374,7 +374,7 @@ TEST(Stimulus, Registration) {
         EXPECT_EQ(phaseTwo->xEventTriggered[c], r.key);
         EXPECT_EQ(phaseTwo->selfActivating[c], r.selfActivating);
         EXPECT_EQ(phaseTwo->outputOverloadable[c], 0);
-        EXPECT_EQ(phaseTwo->iconArrays[c], rectIcon);
+        EXPECT_EQ(phaseTwo->iconArray[c], rectIcon);
         EXPECT_STREQ(phaseTwo->decal[c], r.decal);
         ASSERT_EQ(phaseTwo->numberOfIntegerParameters[c], r.parameters);
         for (int i = 0; i < r.parameters; i++) EXPECT_EQ(phaseTwo->integerParameters[c][i], r.p[i]);

@@ -65,7 +65,7 @@ static void redrawInThousandTile() {
     phaseTwo->tile[0].y = 0;
     phaseTwo->tile[0].w = 1000;
     phaseTwo->tile[0].h = 1000;
-    iconDraw(0, phaseTwo->iconArrays[0]);
+    iconDraw(0, phaseTwo->iconArray[0]);
 }
 
 TEST(Rendering, TabsOfTheWorkedExample) {
@@ -119,14 +119,14 @@ TEST(Rendering, InputSlotsFromTheTop) {
 TEST(Rendering, TabsAreRecordedOnceAndOnlyWithLeads) {
     buildCircuit(twoInOneOut);
     redrawInThousandTile();
-    iconDraw(0, phaseTwo->iconArrays[0]);
-    iconDraw(0, phaseTwo->iconArrays[0]);
+    iconDraw(0, phaseTwo->iconArray[0]);
+    iconDraw(0, phaseTwo->iconArray[0]);
     EXPECT_EQ(phaseFive->inTab.length, 2);
     EXPECT_EQ(phaseFive->outTab.length, 1);
     phaseFive->inTab.clear();
     phaseFive->outTab.clear();
     phaseFive->drawComponentLeadsFlag = 0;
-    iconDraw(0, phaseTwo->iconArrays[0]);
+    iconDraw(0, phaseTwo->iconArray[0]);
     EXPECT_EQ(phaseFive->inTab.start, nullptr);
     EXPECT_EQ(phaseFive->outTab.start, nullptr);
 }

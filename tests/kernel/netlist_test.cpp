@@ -54,7 +54,7 @@ TEST(Netlist, FlatteningCopiesRecordsKeysAndLevels) {
     EXPECT_EQ(phaseTwo->numberOfInternal32BitVariables[14], 3);
     EXPECT_NE(phaseTwo->internal8BitVariables[14], nullptr);
     EXPECT_EQ(phaseTwo->outputOverloadable[14], 1);
-    EXPECT_EQ(phaseTwo->iconArrays[0], rectIcon);
+    EXPECT_EQ(phaseTwo->iconArray[0], rectIcon);
 }
 
 TEST(Netlist, PhaseOneReportsCountsOrStopsOnCountedErrors) {
