@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "components/components.h"
 #include "harness.h"
-#include "probes.h"
 #include "simnet.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "../display/xsession.h"
+#include "components/components.h"
 #include "display/panes.h"
 #include "display/windex.h"
 #include "harness.h"
-#include "probes.h"
 #include "simnet.h"
 
 using namespace xsession;

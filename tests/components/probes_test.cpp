@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "components/components.h"
 #include "display/icons.h"
 #include "harness.h"
 #include "probes.h"
