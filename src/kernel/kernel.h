@@ -140,9 +140,6 @@ void setPassiveDataInputs(unsigned always, unsigned whenIndefinite);
 // passive inputs; runs are compared with it. True unless a test sets it.
 extern bool passiveInputsHonoured;
 
-// The empty port list, for a component without data inputs, control
-// inputs or outputs.
-const Signal& noWires();
 // The descriptor's own label, "" when it has none, for construction messages.
 const char* decalText(const SD& sd);
 // A copy of s ("" for null) in storage from new[], which the caller owns.

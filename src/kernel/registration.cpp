@@ -18,11 +18,6 @@ char* copyText(const char* s) {
     return c;
 }
 
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
 const char* decalText(const SD& sd) { return sd.decal ? sd.decal : ""; }
 
 template <typename T>

@@ -165,7 +165,7 @@ TEST(ProbeH, TooWideForItsColumnLetters) {
 namespace {
 void buildByteProbes() {
     Signal b(8, "byte");
-    Module(SD("za"), "drv", Signal(0, "none"), b);
+    Module(SD("za"), "drv", noWires(), b);
     ProbeByte(SD("pa"), b, "");
     ProbeByteH(SD("pb"), b, "lbl");
 }
