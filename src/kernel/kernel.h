@@ -101,10 +101,11 @@ public:
     SwitchList switchList;
     ComponentList componentList;
     int fatalDiagnosticCount = 0;
-    PhaseOne() {}
-    // Ends phase one: stops with status 1 after counted construction
-    // errors, otherwise reports the numbers of components and signals.
-    ~PhaseOne();
+    // Ends phase one: stops through fatalExit with status 1 after counted
+    // construction errors, otherwise reports the numbers of components and
+    // signals. Not the destructor's work: a destructor may not throw, and a
+    // harness's hook turns the stop into an exception.
+    void endPhase();
 };
 
 extern PhaseOne* phaseOne;

@@ -72,7 +72,7 @@ ComponentList::~ComponentList() {
     }
 }
 
-PhaseOne::~PhaseOne() {
+void PhaseOne::endPhase() {
     if (fatalDiagnosticCount > 0) {
         std::cerr << fatalDiagnosticCount << " Fatal Diagnostic(s)--Can't Continue." << std::endl;
         fatalExit(exitConstructionError);

@@ -56,15 +56,14 @@ TEST(Netlist, PhaseOneReportsCountsOrStopsOnCountedErrors) {
         place(noWires(), noWires(), w[0]);
         place(noWires(), noWires(), w[1]);
         place(noWires(), noWires(), w[2]);
-        delete phaseOne;
-        phaseOne = nullptr;
+        phaseOne->endPhase();
     });
     EXPECT_EQ(err, "There are 3 components.\nThere are 10 signals.\n");
     EXPECT_EXIT(
         {
             kernelResetForTest();
             phaseOne->fatalDiagnosticCount = 1;
-            delete phaseOne;
+            phaseOne->endPhase();
         },
         ::testing::ExitedWithCode(1), "^1 Fatal Diagnostic\\(s\\)--Can't Continue.\n$");
 }
