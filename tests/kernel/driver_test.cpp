@@ -12,11 +12,6 @@
 
 namespace {
 
-struct FatalExitThrown {
-    int status;
-};
-[[noreturn]] void throwFatalExit(int status) { throw FatalExitThrown{status}; }
-
 // Counted: the Register is registered, the driver stops after the build.
 void badRegister() {
     Signal e(1, "e"), w(1, "w"), d(3, "d"), o(4, "o");
