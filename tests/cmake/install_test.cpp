@@ -68,8 +68,8 @@ TEST(InstalledPackage, TheReadmeCircuitBuildsAgainstItAndRuns) {
     ASSERT_EQ(runBlock(readmeBlock(readme, "installed-circuit-install"), scratch, &out, &err), 0)
         << out << err;
     EXPECT_EQ(err, "");
-    for (const char* installed :
-         {"bin/tovrin", "include/tovrin/tovrin.h", "lib/cmake/Tovrin/TovrinConfig.cmake"})
+    // The library folder depends on the platform; the build below finds it.
+    for (const char* installed : {"bin/tovrin", "include/tovrin/tovrin.h"})
         EXPECT_EQ(
             runCommand("test -f '" + scratch + "/tovrin/" + installed + "'", nullptr, nullptr), 0)
             << installed;
