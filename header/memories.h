@@ -31,8 +31,4 @@ void RegisterFile(const SD& sd, const Signal& controlIn, const Signal& dataIn, c
                   int numberOfWords, int bitWordWidth, int portAddressSize, int numberOfReadPorts,
                   int numberOfWritePorts);
 
-// Evaluation functions, each taking the component index.
-void rom(int cind);
-void multiPortRam(int cind);
-
 #endif

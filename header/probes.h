@@ -38,9 +38,4 @@ void Space(const SD& sd);
 void Module(const SD& sd, const Signal& in, const Signal& out);
 void Module(const SD& sd, const char* tag, const Signal& in, const Signal& out);
 
-// Pane hooks, each taking the component index.
-void probe(int cind);
-void probebyte(int cind);
-void probebyteh(int cind);
-
 #endif

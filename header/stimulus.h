@@ -1,10 +1,11 @@
 // Stimulus parts: keyboard switches and pulsers, power-on parts, free-running
 // clocks and the stop part. Their construction functions run while the
-// circuit is built; the run-time hooks (key, evaluation and pane hooks) are
-// called by the run loop and the operator-key dispatch with the component
-// index. They are small components: a construction error (a missing wire, a
-// programmed time below -4) ends the program at once with status 1, and
-// every hook drives only the first output wire.
+// circuit is built; their run-time hooks (key, evaluation and pane hooks)
+// are the library's own, called by the run loop and the operator-key
+// dispatch with the component index. They are small components: a
+// construction error (a missing wire, a programmed time below -4) ends the
+// program at once with status 1, and every hook drives only the first
+// output wire.
 #ifndef TOVRIN_STIMULUS_H
 #define TOVRIN_STIMULUS_H
 
@@ -49,13 +50,5 @@ void Clock(const SD& sd, const Signal& out, int duration, int offset, int period
 //         | Stop |           sets done when in bit 0 is ONE
 //         +------+
 void Stop(const SD& sd, const Signal& in);
-
-// Run-time hooks, each taking the component index.
-void toggleSwitch(int cind);
-void togglePulser(int cind);
-void powerOn(int cind);
-void clock(int cind);
-void stop(int cind);
-void switchPane(int cind);
 
 #endif

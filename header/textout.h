@@ -22,9 +22,4 @@ void IntOut(const SD& sd, const Signal& control, const Signal& data);
 //              +--------+
 void HexOut(const SD& sd, const Signal& control, const Signal& data);
 
-// Evaluation functions, each taking the component index.
-void stderrOut(int cind);
-void intOut(int cind);
-void hexOut(int cind);
-
 #endif

@@ -1,8 +1,8 @@
 // Five-valued wire values and Signal handles on wires.
-// Owns: the SignalValue codes, the Signal handle type and the two constant
-// signals Zero and One. Written while the circuit is built; wires, once
-// declared, live to the end of the program. Knows nothing of components,
-// the event engine or the window.
+// Owns: the SignalValue codes, the Signal handle type, the two constant
+// signals Zero and One and the empty signal noWires(). Written while the
+// circuit is built; wires, once declared, live to the end of the program.
+// Knows nothing of components, the event engine or the window.
 #ifndef TOVRIN_TOVRIN_SIGNAL_H
 #define TOVRIN_TOVRIN_SIGNAL_H
 
@@ -45,6 +45,10 @@ private:
 
 extern const Signal Zero;
 extern const Signal One;
+
+// The signal of no wires, for a port a part leaves empty (a Module without
+// inputs, a component without data inputs, control inputs or outputs).
+const Signal& noWires();
 
 // Writes the value's name to the error stream, with no line end.
 void saySignalValue(SignalValue sv);

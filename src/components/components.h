@@ -1,9 +1,10 @@
-// Run-time functions of the component library that other modules refer to.
-// Owns nothing: these are the evaluation hooks that the gate, storage and
-// arithmetic construction functions register. The display compares
+// Run-time functions of the component library, the one home of every hook
+// that the construction functions register. Owns nothing. Circuit code never
+// calls these: the run loop calls the evaluation hooks during its evaluation
+// pass, the display the pane hooks and the operator-key dispatch the key
+// hooks, each with the component index. The display compares
 // `logicEvaluate` entries with `mux` to find multiplexers; tests compare
-// registered hooks with these. Each takes the component index and is called
-// only by the run loop during its evaluation pass.
+// registered hooks with these.
 #ifndef TOVRIN_COMPONENTS_H
 #define TOVRIN_COMPONENTS_H
 
@@ -38,5 +39,28 @@ void increment(int cind);
 void mux(int cind);
 void decoder(int cind);
 void encoder(int cind);
+
+// Memories: evaluation of the ROM and of the RAM and register file.
+void rom(int cind);
+void multiPortRam(int cind);
+
+// Stimulus parts: the key hooks of switches and pulsers, the evaluation of
+// power-on parts, clocks and the stop part, and the pane hook they share.
+void toggleSwitch(int cind);
+void togglePulser(int cind);
+void powerOn(int cind);
+void clock(int cind);
+void stop(int cind);
+void switchPane(int cind);
+
+// Probes: the pane hooks of the one-bit and the two 8-bit probes.
+void probe(int cind);
+void probebyte(int cind);
+void probebyteh(int cind);
+
+// Text outputs: evaluation of Stderr, IntOut and HexOut.
+void stderrOut(int cind);
+void intOut(int cind);
+void hexOut(int cind);
 
 #endif

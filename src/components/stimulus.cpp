@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "components/components.h"
 #include "display/display.h"
 #include "display/icons.h"
 #include "kernel/activation.h"

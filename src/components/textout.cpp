@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "components/components.h"
 #include "components/strobe.h"
 #include "display/icons.h"
 #include "kernel/activation.h"

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <string>
 
+#include "kernel/fatal.h"
 #include "kernel/options.h"
 
 // The X structures of the one window.
@@ -106,7 +107,7 @@ static unsigned long allocWindowColour(Display* d, Colormap cmap, unsigned short
     c.flags = DoRed | DoGreen | DoBlue;
     if (!XAllocColor(d, cmap, &c)) {
         std::cerr << "Can't Alloc " << which << " Pixel\n" << std::endl;
-        std::exit(exitColourAllocation);
+        fatalExit(exitColourAllocation);
     }
     return c.pixel;
 }

@@ -22,10 +22,12 @@ void fatalExit(int status) {
 
 // The registration lists become the flat netlist. Ending phase one reports
 // the numbers of components and signals, or stops the program after
-// counted construction errors.
+// counted construction errors; a stop that a hook turns into an exception
+// leaves both phases for kernelResetForTest.
 static void flatten() {
     phaseTwo = new PhaseTwo();
     phaseTwo->listsToArrays();
+    phaseOne->endPhase();
     delete phaseOne;
     phaseOne = nullptr;
 }
@@ -63,15 +65,7 @@ void Sim(int argc, char** argv, void (*build)()) {
 
 void kernelResetForTest() {
     tearDown();
-    if (phaseOne) {
-        // Drop the lists without the end-of-phase report.
-        phaseOne->fatalDiagnosticCount = 0;
-        PhaseOne* old = phaseOne;
-        phaseOne = nullptr;
-        std::streambuf* saved = std::cerr.rdbuf(nullptr);
-        delete old;
-        std::cerr.rdbuf(saved);
-    }
+    delete phaseOne;
     phaseOne = new PhaseOne();
     phaseOne->signalList.add(0, ZERO, "Zero[0]", 1);
     phaseOne->signalList.add(1, ONE, "One[0]", 1);

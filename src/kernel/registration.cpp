@@ -18,11 +18,6 @@ char* copyText(const char* s) {
     return c;
 }
 
-const Signal& noWires() {
-    static const Signal empty(0, "UnNamed");
-    return empty;
-}
-
 const char* decalText(const SD& sd) { return sd.decal ? sd.decal : ""; }
 
 void SwitchList::add(int serialNumber, char keyChar) {
@@ -69,7 +64,7 @@ ComponentList::~ComponentList() {
     }
 }
 
-PhaseOne::~PhaseOne() {
+void PhaseOne::endPhase() {
     if (fatalDiagnosticCount > 0) {
         std::cerr << fatalDiagnosticCount << " Fatal Diagnostic(s)--Can't Continue." << std::endl;
         fatalExit(exitConstructionError);

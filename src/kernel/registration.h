@@ -76,10 +76,11 @@ public:
     SwitchList switchList;
     ComponentList componentList;
     int fatalDiagnosticCount = 0;
-    PhaseOne() {}
-    // Ends phase one: stops with status 1 after counted construction
-    // errors, otherwise reports the numbers of components and signals.
-    ~PhaseOne();
+    // Ends phase one: stops through fatalExit with status 1 after counted
+    // construction errors, otherwise reports the numbers of components and
+    // signals. Not the destructor's work: a destructor may not throw, and a
+    // harness's hook turns the stop into an exception.
+    void endPhase();
 };
 
 extern PhaseOne* phaseOne;
@@ -117,9 +118,6 @@ void setPassiveDataInputs(unsigned always, unsigned whenIndefinite);
 // passive inputs; runs are compared with it. True unless a test sets it.
 extern bool passiveInputsHonoured;
 
-// The empty port list, for a component without data inputs, control
-// inputs or outputs.
-const Signal& noWires();
 // The descriptor's own label, "" when it has none, for construction messages.
 const char* decalText(const SD& sd);
 // A copy of s ("" for null) in storage from new[], which the caller owns.

@@ -184,3 +184,8 @@ SD::~SD() {
 // during static initialisation, and the first of them creates phaseOne.
 const Signal Zero(1, 0u, "Zero");
 const Signal One(1, 1u, "One");
+
+const Signal& noWires() {
+    static const Signal empty(0, "UnNamed");
+    return empty;
+}

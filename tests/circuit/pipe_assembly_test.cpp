@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blocks.h"
+#include "components/components.h"
 #include "harness.h"
 #include "kernel/netlist.h"
 #include "pipe.h"

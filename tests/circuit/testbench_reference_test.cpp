@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "components/components.h"
 #include "harness.h"
 #include "kernel/netlist.h"
-#include "probes.h"
 #include "simnet.h"
 
 namespace {

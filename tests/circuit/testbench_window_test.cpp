@@ -9,11 +9,11 @@
 #include <string>
 
 #include "../display/xsession.h"
+#include "components/components.h"
 #include "display/panes.h"
 #include "display/windex.h"
 #include "harness.h"
 #include "kernel/netlist.h"
-#include "probes.h"
 #include "simnet.h"
 
 using namespace xsession;

@@ -212,7 +212,7 @@ TEST(GateVectors, WideAndEmptyInputs) {
     PlaceVector xorV = [](const SD& sd, const Signal& i, const Signal& o) { Xor(sd, i, o); };
     PlaceVector xnorV = [](const SD& sd, const Signal& i, const Signal& o) { Xnor(sd, i, o); };
     PlaceVector inandV = [](const SD& sd, const Signal& i, const Signal& o) {
-        Inand(sd, i, Signal(0, "UnNamed"), o);
+        Inand(sd, i, noWires(), o);
     };
     const VectorRow rows[] = {
         //  gate     data inputs     out
@@ -419,7 +419,7 @@ TEST(GateMessagesDeathTest, EveryMessageTextExactWithStatusOne) {
         {[] { Signal a(2, "a"), c(1, "c"), o(1, "o"); Tsb(SD("ab"), a, c, o); },
          "ERROR -- Tsb (Tri-state-buffer) at ab length error:  control.length = 1 in.length = 2"
          " out.length = 1\n"},
-        {[] { Signal a(3, "a"); And(SD("ab"), a, Signal(0, "UnNamed")); },
+        {[] { Signal a(3, "a"); And(SD("ab"), a, noWires()); },
          "ERROR -- And with out.length == 0 at ab  length error:  in.length = 3 out.length = 0\n"},
         {[] { Signal a(15, "a"), o(4, "o"); And(SD("ab"), a, o); },
          "ERROR -- And (vector) with inputs not divisible over outputs at ab length error:"
@@ -427,7 +427,7 @@ TEST(GateMessagesDeathTest, EveryMessageTextExactWithStatusOne) {
         {[] { Signal a(3, "a"), b(2, "b"), o(3, "o"); And(SD("ab"), a, b, o); },
          "ERROR -- And (vector) component at ab length error:  in1.length = 3 in2.length = 2"
          " out.length = 3\n"},
-        {[] { Signal a(3, "a"); Or(SD("ab"), a, Signal(0, "UnNamed")); },
+        {[] { Signal a(3, "a"); Or(SD("ab"), a, noWires()); },
          "ERROR -- Or with out.length == 0 at ab  length error:  in.length = 3 out.length = 0\n"},
         {[] { Signal a(15, "a"), o(4, "o"); Or(SD("ab"), a, o); },
          "ERROR -- Or (vector) with inputs not divisible over outputs at ab length error:"
@@ -438,34 +438,34 @@ TEST(GateMessagesDeathTest, EveryMessageTextExactWithStatusOne) {
         {[] { Signal a(2, "a"), o(1, "o"); Not(SD("ab"), a, o); },
          "ERROR -- Not (vector) at ab length error:  in.length = 2 out.length = 1\n"},
         // Parts that would have no wire to drive or to read.
-        {[] { Signal a(2, "a"); Nand(SD("ab"), a, Signal(0, "UnNamed")); },
+        {[] { Signal a(2, "a"); Nand(SD("ab"), a, noWires()); },
          "ERROR -- Nand with out.length == 0 at ab  length error:  in.length = 2 out.length = 0\n"},
-        {[] { Signal a(2, "a"); Nor(SD("ab"), a, Signal(0, "UnNamed")); },
+        {[] { Signal a(2, "a"); Nor(SD("ab"), a, noWires()); },
          "ERROR -- Nor with out.length == 0 at ab  length error:  in.length = 2 out.length = 0\n"},
-        {[] { Signal a(2, "a"); Xor(SD("ab"), a, Signal(0, "UnNamed")); },
+        {[] { Signal a(2, "a"); Xor(SD("ab"), a, noWires()); },
          "ERROR -- Xor with out.length == 0 at ab  length error:  in.length = 2 out.length = 0\n"},
-        {[] { Signal a(2, "a"); Xnor(SD("ab"), a, Signal(0, "UnNamed")); },
+        {[] { Signal a(2, "a"); Xnor(SD("ab"), a, noWires()); },
          "ERROR -- Xnor with out.length == 0 at ab  length error:  in.length = 2 out.length = 0\n"},
         {[] { Signal a(1, "a"), o(1, "o"); MultiLevelCompare(SD("ab"), a, o); },
          "ERROR -- MultiLevelCompare at ab length error:  in.length = 1 out.length = 1\n"},
-        {[] { Signal a(2, "a"); MultiLevelCompare(SD("ab"), a, Signal(0, "UnNamed")); },
+        {[] { Signal a(2, "a"); MultiLevelCompare(SD("ab"), a, noWires()); },
          "ERROR -- MultiLevelCompare at ab length error:  in.length = 2 out.length = 0\n"},
-        {[] { Signal t(1, "t"), c(2, "c"); Iand(SD("ab"), t, c, Signal(0, "UnNamed")); },
+        {[] { Signal t(1, "t"), c(2, "c"); Iand(SD("ab"), t, c, noWires()); },
          "ERROR -- Iand with out.length == 0 at ab  length error:  inTrue.length = 1"
          " inComplement.length = 2 out.length = 0\n"},
-        {[] { Signal t(1, "t"), c(2, "c"); Inand(SD("ab"), t, c, Signal(0, "UnNamed")); },
+        {[] { Signal t(1, "t"), c(2, "c"); Inand(SD("ab"), t, c, noWires()); },
          "ERROR -- Inand with out.length == 0 at ab  length error:  inTrue.length = 1"
          " inComplement.length = 2 out.length = 0\n"},
-        {[] { Signal t(1, "t"), c(2, "c"); CiOr(SD("ab"), t, c, Signal(0, "UnNamed")); },
+        {[] { Signal t(1, "t"), c(2, "c"); CiOr(SD("ab"), t, c, noWires()); },
          "ERROR -- CiOr with out.length == 0 at ab  length error:  inTrue.length = 1"
          " inComplement.length = 2 out.length = 0\n"},
-        {[] { Signal t(1, "t"), c(2, "c"); CiNor(SD("ab"), t, c, Signal(0, "UnNamed")); },
+        {[] { Signal t(1, "t"), c(2, "c"); CiNor(SD("ab"), t, c, noWires()); },
          "ERROR -- CiNor with out.length == 0 at ab  length error:  inTrue.length = 1"
          " inComplement.length = 2 out.length = 0\n"},
-        {[] { Signal o(2, "o"); And(SD("ab"), Signal(0, "UnNamed"), o); },
+        {[] { Signal o(2, "o"); And(SD("ab"), noWires(), o); },
          "ERROR -- And (vector) with in.length == 0 at ab  length error:  in.length = 0"
          " out.length = 2\n"},
-        {[] { Signal o(3, "o"); Or(SD("ab"), Signal(0, "UnNamed"), o); },
+        {[] { Signal o(3, "o"); Or(SD("ab"), noWires(), o); },
          "ERROR -- Or (vector) with in.length == 0 at ab  length error:  in.length = 0"
          " out.length = 3\n"},
     };
@@ -487,11 +487,11 @@ TEST(GateMessages, ValidWidthsRegisterQuietly) {
     std::string err = captureStderr([] {
         kernelResetForTest();
         Signal a(1, "a"), b(4, "b"), o4(4, "o4"), o1(1, "o1"), in16(16, "in16");
-        And(SD("aa"), a, b, o4);                  // 4 gates
-        Or(SD("aa"), b, a, o4);                   // 4 gates
-        And(SD("aa"), Signal(0, "UnNamed"), o1);  // 1 gate over nothing
-        Or(SD("aa"), in16, o4);                   // 4 gates
-        MultiLevelCompare(SD("aa"), b, o1);       // reads bits 0 and 1
+        And(SD("aa"), a, b, o4);             // 4 gates
+        Or(SD("aa"), b, a, o4);              // 4 gates
+        And(SD("aa"), noWires(), o1);        // 1 gate over nothing
+        Or(SD("aa"), in16, o4);              // 4 gates
+        MultiLevelCompare(SD("aa"), b, o1);  // reads bits 0 and 1
         EXPECT_EQ(phaseOne->componentList.numberOfComponents, 14);
     });
     EXPECT_EQ(err, "");

@@ -59,7 +59,7 @@ void buildRam() {
     out = serials(o);
     strobe = st.serialNumber[0];
     enable = en.serialNumber[0];
-    Module(SD("za"), "drv", Signal(0, "none"), (en, st, wa, ra, d));
+    Module(SD("za"), "drv", noWires(), (en, st, wa, ra, d));
     ramIndex = 1;
     if (registerFile) RegisterFile(SD("ra"), (en, st, wa, ra), d, o, ramWords, 8, 6, 1, 1);
     else Ram(SD("ra"), (en, st, wa, ra), d, o, ramWords, 8, 6, 1, 1);
@@ -252,7 +252,7 @@ void buildTwoPorts() {
     en0 = e0.serialNumber[0];
     en1 = e1.serialNumber[0];
     Signal control = (e1, s1, a1, e0, s0, a0, r1, r0);
-    Module(SD("za"), "drv", Signal(0, "none"), (control, w1, w0));
+    Module(SD("za"), "drv", noWires(), (control, w1, w0));
     Ram(SD("ra"), control, (w1, w0), (q1, q0), 4, 4, 2, 2, 2);
 }
 }  // namespace
@@ -289,7 +289,7 @@ void buildWide() {
     wideData = serials(d);
     wideOut = serials(o);
     wideStrobe = st.serialNumber[0];
-    Module(SD("za"), "drv", Signal(0, "none"), (st, wa, ra, d));
+    Module(SD("za"), "drv", noWires(), (st, wa, ra, d));
     Ram(SD("ra"), (One, st, wa, ra), d, o, 4, 20, 2, 1, 1);
 }
 }  // namespace
@@ -349,7 +349,7 @@ void buildRom() {
     Signal a(romWidth, "a"), o(romBits, "o");
     romIn = serials(a);
     romOut = serials(o);
-    Module(SD("za"), "drv", Signal(0, "none"), a);
+    Module(SD("za"), "drv", noWires(), a);
     Rom(SD("ro"), a, o, romWords, romBits, romBytes);
 }
 }  // namespace

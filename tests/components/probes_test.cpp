@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "components/components.h"
 #include "display/icons.h"
 #include "harness.h"
 #include "kernel/netlist.h"
@@ -20,7 +21,7 @@ std::string layout() {
     for (int c = 0; c < phaseTwo->numberOfComponents; c++)
         s += phaseTwo->iconArray[c] == circleIcon  ? 'P'
              : phaseTwo->iconArray[c] == spaceIcon ? '.'
-                                                    : '?';
+                                                   : '?';
     return s;
 }
 
@@ -165,7 +166,7 @@ TEST(ProbeH, TooWideForItsColumnLetters) {
 namespace {
 void buildByteProbes() {
     Signal b(8, "byte");
-    Module(SD("za"), "drv", Signal(0, "none"), b);
+    Module(SD("za"), "drv", noWires(), b);
     ProbeByte(SD("pa"), b, "");
     ProbeByteH(SD("pb"), b, "lbl");
 }

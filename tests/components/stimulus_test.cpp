@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "components/components.h"
 #include "display/icons.h"
 #include "harness.h"
 #include "kernel/netlist.h"
@@ -387,22 +388,18 @@ TEST(Stimulus, Registration) {
 
 // Construction errors: small components stop at once with status 1.
 namespace {
-const Signal& none() {
-    static const Signal s(0, "none");
-    return s;
-}
-void pulserNoOut() { Pulser(SD("aa"), none(), 'p', 20, Zero); }
-void pulserNoInit() { Pulser(SD("aa"), Signal(1, "w"), 'p', 20, none()); }
+void pulserNoOut() { Pulser(SD("aa"), noWires(), 'p', 20, Zero); }
+void pulserNoInit() { Pulser(SD("aa"), Signal(1, "w"), 'p', 20, noWires()); }
 void pulserNegative() { Pulser(SD("aa"), Signal(1, "w"), 'p', -5, Zero); }
-void powerOnNoOut() { PowerOn(SD("ab"), none(), 30, Zero); }
+void powerOnNoOut() { PowerOn(SD("ab"), noWires(), 30, Zero); }
 void powerOnNegative() { PowerOn(SD("ab"), Signal(1, "w"), -5, Zero); }
-void clockNoInit() { Clock(SD("ac"), Signal(1, "w"), 20, 5, 50, none()); }
+void clockNoInit() { Clock(SD("ac"), Signal(1, "w"), 20, 5, 50, noWires()); }
 void clockNegativeDuration() { Clock(SD("ac"), Signal(1, "w"), -5, 5, 50, Zero); }
 void clockNegativeOffset() { Clock(SD("ac"), Signal(1, "w"), 20, -5, 50, Zero); }
 void clockNegativePeriod() { Clock(SD("ac"), Signal(1, "w"), 0, 5, -5, Zero); }
 void clockShortPeriod() { Clock(SD("ac"), Signal(1, "w"), 20, 5, 15, Zero); }
-void stopNoIn() { Stop(SD("ad"), none()); }
-void switchNoInit() { Switch(SD("ae"), Signal(2, "w"), 'a', none(), "x"); }
+void stopNoIn() { Stop(SD("ad"), noWires()); }
+void switchNoInit() { Switch(SD("ae"), Signal(2, "w"), 'a', noWires(), "x"); }
 }  // namespace
 
 TEST(Stimulus, ConstructionErrors) {

@@ -41,7 +41,7 @@ void buildStderr() {
     code = serials(c);
     strobe = st.serialNumber[0];
     enable = en.serialNumber[0];
-    Module(SD("za"), "drv", Signal(0, "none"), (en, st, c));
+    Module(SD("za"), "drv", noWires(), (en, st, c));
     Stderr(SD("to"), (en, st, c));
 }
 
@@ -138,7 +138,7 @@ void buildNumbers(bool hex, bool both) {
     data = serials(d);
     ctlStrobe = st.serialNumber[0];
     ctlEnable = en.serialNumber[0];
-    Module(SD("za"), "drv", Signal(0, "none"), (en, st, d));
+    Module(SD("za"), "drv", noWires(), (en, st, d));
     if (hex || both) HexOut(SD("hx"), (en, st), d);
     if (!hex || both) IntOut(SD("io"), (en, st), d);
 }

@@ -1,13 +1,18 @@
 // Colour allocation on a server whose colormap is full: a window colour that
-// cannot be allocated ends the program with status 255, a value colour that
-// cannot be allocated draws in the foreground colour.
+// cannot be allocated ends the program with status 255 through fatalExit, a
+// value colour that cannot be allocated draws in the foreground colour.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
 
 #include "circuits.h"
 #include "display/panes.h"
 #include "display/rendering.h"
 #include "display/windex.h"
 #include "harness.h"
+#include "kernel/driver.h"
+#include "kernel/fatal.h"
 #include "kernel/netlist.h"
 #include "xsession.h"
 
@@ -55,6 +60,34 @@ TEST(Colours, WindowColourThatCannotBeAllocated) {
         ASSERT_NE(at, std::string::npos) << err;
         EXPECT_EQ(err.substr(at), r.message);
     }
+}
+
+// In-process, as a harness would run it: the hook gets the status and its
+// exception leaves the window's start-up. The start-up runs in a child
+// process, which ends at once after the catch: the half-opened window's
+// connection is never closed.
+TEST(Colours, WindowColourFailureGoesThroughTheFatalExitHook) {
+    ASSERT_NE(Server::pseudoColour().display, nullptr) << "no depth-8 X server";
+    FullColormap full;
+    ASSERT_NE(full.d, nullptr);
+    setenv("DISPLAY", Server::pseudoColour().name.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            kernelResetForTest();
+            resetOptions();
+            red_bg = 10;
+            green_bg = 20;
+            blue_bg = 30;
+            fatalExitHook = throwFatalExit;
+            try {
+                startUp(probes, "tovrin");
+            } catch (const FatalExitThrown& thrown) {
+                std::cerr << "thrown " << thrown.status << std::endl;
+                std::_Exit(0);
+            }
+        },
+        ::testing::ExitedWithCode(0), "Can't Alloc background Pixel\n\nthrown 255\n$");
+    unsetenv("DISPLAY");
 }
 
 TEST(Colours, ValueColourThatCannotBeAllocatedDrawsInTheForeground) {

@@ -23,9 +23,9 @@ static std::vector<Tile> layOut(const std::vector<std::string>& p, std::string* 
     positions = p;
     std::string e = captureStderr([] {
         buildCircuit([] {
-            Signal none(0, "UnNamed");
             for (const std::string& s : positions)
-                addStandardComponent(nullptr, spaceIcon, "", SD(s.c_str()), none, none, none);
+                addStandardComponent(nullptr, spaceIcon, "", SD(s.c_str()), noWires(), noWires(),
+                                     noWires());
         });
     });
     if (err) *err = e;

@@ -21,9 +21,8 @@ static std::string keyMessage(void (*op)(int), int code) {
 
 // Two levels of parts without pane hooks, so redraws write nothing.
 static void quiet() {
-    Signal none(0, "UnNamed");
-    addStandardComponent(nullptr, andIcon, "top", SD("aa"), One, none, none);
-    addStandardComponent(nullptr, andIcon, "deep", SD(SD("ab"), "aa"), One, none, none);
+    addStandardComponent(nullptr, andIcon, "top", SD("aa"), One, noWires(), noWires());
+    addStandardComponent(nullptr, andIcon, "deep", SD(SD("ab"), "aa"), One, noWires(), noWires());
 }
 
 TEST(Keys, FunctionKeyToggles) {
@@ -168,15 +167,15 @@ static void firstHook(int) { firstHookCalls++; }
 static void secondHook(int) { secondHookCalls++; }
 
 static void sharedKeys() {
-    Signal s(3, "s"), none(0, "UnNamed");
+    Signal s(3, "s");
     phaseOne->switchList.add(s.serialNumber[0], 'k');
-    addStandardComponent(nullptr, rectIcon, nullptr, firstHook, 0, 1, "k1", SD("aa"), none, none,
-                         s[0], 0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nullptr, rectIcon, nullptr, firstHook, 0, 1, "k1", SD("aa"), noWires(),
+                         noWires(), s[0], 0, nullptr, 0, nullptr, 0, 0, 0);
     phaseOne->switchList.add(s.serialNumber[1], 'k');
-    addStandardComponent(nullptr, rectIcon, nullptr, secondHook, 0, 1, "k2", SD("ab"), none, none,
-                         s[1], 0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nullptr, rectIcon, nullptr, secondHook, 0, 1, "k2", SD("ab"), noWires(),
+                         noWires(), s[1], 0, nullptr, 0, nullptr, 0, 0, 0);
     phaseOne->switchList.add(s.serialNumber[2], 'h');
-    addStandardComponent(nullptr, rectIcon, "nohook", SD("ac"), none, none, s[2]);
+    addStandardComponent(nullptr, rectIcon, "nohook", SD("ac"), noWires(), noWires(), s[2]);
 }
 
 TEST(Keys, CharacterKeys) {

@@ -38,21 +38,21 @@ static int serialA, serialB, serialC, serialD, serialOut;
 // One component with data inputs (a, b) and output out; when withControls,
 // also control inputs (c, d), data (a, b, out) and no outputs.
 static void twoInOneOut() {
-    Signal a(1, "a"), b(1, "b"), out(1, "out"), none(0, "UnNamed");
+    Signal a(1, "a"), b(1, "b"), out(1, "out");
     serialA = a.serialNumber[0];
     serialB = b.serialNumber[0];
     serialOut = out.serialNumber[0];
-    addStandardComponent(nullptr, andIcon, "and", SD("aa"), (b, a), none, out);
+    addStandardComponent(nullptr, andIcon, "and", SD("aa"), (b, a), noWires(), out);
 }
 
 static void controlsAndData() {
-    Signal d(3, "d"), c(2, "c"), none(0, "UnNamed");
+    Signal d(3, "d"), c(2, "c");
     serialA = d.serialNumber[0];
     serialB = d.serialNumber[1];
     serialC = d.serialNumber[2];
     serialD = c.serialNumber[0];
     serialOut = c.serialNumber[1];
-    addStandardComponent(nullptr, rectIcon, "reg", SD("aa"), d, c, none);
+    addStandardComponent(nullptr, rectIcon, "reg", SD("aa"), d, c, noWires());
 }
 
 // Draws component 0 again in the tile (0, 0, 1000, 1000), recording anew.
@@ -135,12 +135,12 @@ TEST(Rendering, TabsAreRecordedOnceAndOnlyWithLeads) {
 // wire whose driver is a module box inside, drawn at another level.
 static int busSerial;
 static void busCircuit() {
-    Signal bus(1, "bus"), q(1, "q"), none(0, "UnNamed");
+    Signal bus(1, "bus"), q(1, "q");
     busSerial = bus.serialNumber[0];
     addStandardComponent(nullptr, tsbIcon, "t0", SD("aa"), One, One, bus);
     addStandardComponent(nullptr, tsbIcon, "t1", SD("ab"), One, One, bus);
-    addStandardComponent(nullptr, andIcon, "r0", SD("ba"), bus, none, q);
-    addStandardComponent(nullptr, andIcon, "r1", SD("bb"), (bus, bus), none, none);
+    addStandardComponent(nullptr, andIcon, "r0", SD("ba"), bus, noWires(), q);
+    addStandardComponent(nullptr, andIcon, "r1", SD("bb"), (bus, bus), noWires(), noWires());
 }
 
 TEST(Rendering, EveryDrawnOutputTabMeetsEveryDrawnInputTab) {
@@ -192,14 +192,14 @@ TEST(Rendering, LinesOffKeepsTheTabsForTheNextConnect) {
 // Level filter: ordinary parts stay at deeper levels, module boxes and
 // tri-state buffers show at exactly their own level.
 static void levels() {
-    Signal none(0, "UnNamed"), w(1, "w");
+    Signal w(1, "w");
     SD top("aa");
     SD inner(top, "ab");
-    addStandardComponent(nullptr, rectIcon, nullptr, nullptr, 1, 0, "box", inner, none, none, w, 0,
-                         nullptr, 0, nullptr, 0, 0, 0);
-    addStandardComponent(nullptr, andIcon, "and", inner, One, none, none);
-    addStandardComponent(nullptr, andIcon, "top", top, One, none, none);
-    addStandardComponent(nullptr, andIcon, "deep", SD(inner, "aa"), One, none, none);
+    addStandardComponent(nullptr, rectIcon, nullptr, nullptr, 1, 0, "box", inner, noWires(),
+                         noWires(), w, 0, nullptr, 0, nullptr, 0, 0, 0);
+    addStandardComponent(nullptr, andIcon, "and", inner, One, noWires(), noWires());
+    addStandardComponent(nullptr, andIcon, "top", top, One, noWires(), noWires());
+    addStandardComponent(nullptr, andIcon, "deep", SD(inner, "aa"), One, noWires(), noWires());
 }
 
 TEST(Rendering, LevelFilter) {

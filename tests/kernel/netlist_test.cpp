@@ -16,23 +16,18 @@ static void place(const Signal& in, const Signal& ctl, const Signal& out, int se
                          nullptr, 0, nullptr, 0, 0, 0);
 }
 
-static const Signal& empty() {
-    static Signal e(0, "UnNamed");
-    return e;
-}
-
 static void keysAndLevels() {
     Signal w(20, "w");
-    for (int i = 0; i < 12; i++) place(empty(), empty(), w[i]);
+    for (int i = 0; i < 12; i++) place(noWires(), noWires(), w[i]);
     // 12 components exist: the key binds to component 12.
     phaseOne->switchList.add(57, '1');
     SD top("ab");
     SD l2(top, "cd");
     SD l3(l2, "ef");
-    place(empty(), empty(), w[12], 0, l3);
-    place(empty(), empty(), w[13], 0, SD("ab", "ALU"));
+    place(noWires(), noWires(), w[12], 0, l3);
+    place(noWires(), noWires(), w[13], 0, SD("ab", "ALU"));
     const int params[2] = {5, 6};
-    addStandardComponent(nop, rectIcon, nullptr, nullptr, 1, 0, "Box", l2, w.sub(1, 0), empty(),
+    addStandardComponent(nop, rectIcon, nullptr, nullptr, 1, 0, "Box", l2, w.sub(1, 0), noWires(),
                          w[14], 2, params, 0, nullptr, 3, 0, 2);
 }
 
@@ -61,18 +56,17 @@ TEST(Netlist, PhaseOneReportsCountsOrStopsOnCountedErrors) {
     std::string err = captureStderr([] {
         kernelResetForTest();
         Signal w(8, "w");
-        place(empty(), empty(), w[0]);
-        place(empty(), empty(), w[1]);
-        place(empty(), empty(), w[2]);
-        delete phaseOne;
-        phaseOne = nullptr;
+        place(noWires(), noWires(), w[0]);
+        place(noWires(), noWires(), w[1]);
+        place(noWires(), noWires(), w[2]);
+        phaseOne->endPhase();
     });
     EXPECT_EQ(err, "There are 3 components.\nThere are 10 signals.\n");
     EXPECT_EXIT(
         {
             kernelResetForTest();
             phaseOne->fatalDiagnosticCount = 1;
-            delete phaseOne;
+            phaseOne->endPhase();
         },
         ::testing::ExitedWithCode(1), "^1 Fatal Diagnostic\\(s\\)--Can't Continue.\n$");
 }
@@ -82,21 +76,21 @@ static void connectivity() {
     Signal u(1, "u");
     Signal y(8, "y");
     undriven = u.serialNumber[0];
-    place(Zero, One, y[0]);         // 0: constants never warn
-    place(empty(), empty(), y[1]);  // 1
-    place(empty(), empty(), y[2]);  // 2
-    place(y[0], empty(), y[3]);     // 3: driven input
-    place(u, empty(), y[4]);        // 4
+    place(Zero, One, y[0]);             // 0: constants never warn
+    place(noWires(), noWires(), y[1]);  // 1
+    place(noWires(), noWires(), y[2]);  // 2
+    place(y[0], noWires(), y[3]);       // 3: driven input
+    place(u, noWires(), y[4]);          // 4
     // 5: a tri-state style driver of y[5]
-    addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("aa"), empty(), empty(),
-                         y[5], 0, nullptr, 0, nullptr, 0, 0, 0);
-    place(empty(), u, y[6]);             // 6
-    place(y[5], empty(), y[7]);          // 7
-    place((y[3], y[3]), y[3], empty());  // 8: reads y[3] three times
-    place(u, empty(), empty());          // 9
+    addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("aa"), noWires(),
+                         noWires(), y[5], 0, nullptr, 0, nullptr, 0, 0, 0);
+    place(noWires(), u, y[6]);             // 6
+    place(y[5], noWires(), y[7]);          // 7
+    place((y[3], y[3]), y[3], noWires());  // 8: reads y[3] three times
+    place(u, noWires(), noWires());        // 9
     // 10: self-activating, output y[1] read by 7? no: y[2] is read by 11 and 1
-    place(empty(), empty(), y[2], 1);
-    place(y[2], empty(), empty());  // 11
+    place(noWires(), noWires(), y[2], 1);
+    place(y[2], noWires(), noWires());  // 11
     readByOthers = y.serialNumber[2];
 }
 

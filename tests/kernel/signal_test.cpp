@@ -93,12 +93,7 @@ TEST(SignalRegistryDeathTest, SubscriptOutOfRangeEndsWithStatusOne) {
                     std::string("Signal :: operator\\[\\] subscript out of range--\n") +
                         "  -- Signal = PC sub = " + std::to_string(r.sub));
     }
-    EXPECT_EXIT(
-        {
-            Signal e(0, "UnNamed");
-            e[0];
-        },
-        ::testing::ExitedWithCode(1), "sub = 0");
+    EXPECT_EXIT(noWires()[0], ::testing::ExitedWithCode(1), "Signal = UnNamed sub = 0");
 }
 
 static int badSliceWires[3];

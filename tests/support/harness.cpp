@@ -91,6 +91,8 @@ void expectCounted(void (*build)(), const std::string& message) {
                 ::testing::Eq(message + "1 Fatal Diagnostic(s)--Can't Continue.\n"));
 }
 
+void throwFatalExit(int status) { throw FatalExitThrown{status}; }
+
 static std::string captureFd(int fd, const std::function<void()>& f) {
     fflush(nullptr);
     char path[] = "/tmp/tovrin_capXXXXXX";

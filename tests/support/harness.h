@@ -58,6 +58,14 @@ Changes changesOf(int wire, SimTime from);
 // expectations.
 void expectCounted(void (*build)(), const std::string& message);
 
+// A fatal exit as an exception: with fatalExitHook = throwFatalExit, a fatal
+// error ends the call under test where the test catches FatalExitThrown,
+// with the status the program would have ended with.
+struct FatalExitThrown {
+    int status;
+};
+[[noreturn]] void throwFatalExit(int status);
+
 // Captures what f writes to the error stream (fd 2) or standard output.
 std::string captureStderr(const std::function<void()>& f);
 std::string captureStdout(const std::function<void()>& f);
