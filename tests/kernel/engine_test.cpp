@@ -142,7 +142,7 @@ static int bus;
 static void twoDrivers() {
     Signal b(1, "bus");
     bus = b.serialNumber[0];
-    Signal e(0, "UnNamed");
+    const Signal& e = noWires();
     addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("aa"), e, e, b, 0, nullptr,
                          0, nullptr, 0, 0, 0);
     addStandardComponent(nop, tsbIcon, nullptr, nullptr, 1, 0, "Tsb", SD("ab"), e, e, b, 0, nullptr,
@@ -230,7 +230,7 @@ static void driveIn(int c) { phaseFour->signalTransition(phaseTwo->outputs[c][0]
 
 static void inverterCircuit() {
     Signal in(1, "in"), out(1, "out");
-    Signal e(0, "UnNamed");
+    const Signal& e = noWires();
     inWire = in.serialNumber[0];
     outWire = out.serialNumber[0];
     // 0: a key-hooked source driving `in` to ONE at start-up.
@@ -310,7 +310,7 @@ enum class OutputShared { no, byAnotherDriver, byAHooklessBox, isAConstant };
 static OutputShared passiveVariant;
 static void passiveCircuit() {
     Signal in(3, "in"), q(1, "q");
-    Signal e(0, "UnNamed");
+    const Signal& e = noWires();
     passiveIns = serials(in);
     const Signal& out = passiveVariant == OutputShared::isAConstant ? Zero : q;
     passivePart = 0;
@@ -381,7 +381,7 @@ TEST(RunLoop, PassiveInputsActivateWithoutEvaluating) {
 // One wire on a passive and an active port evaluates on every change.
 static void oneWireOnTwoPorts() {
     Signal w(1, "w"), q(1, "q");
-    Signal e(0, "UnNamed");
+    const Signal& e = noWires();
     passiveIns = serials(w);
     addStandardComponent(recordEval, rectIcon, "P", SD("aa"), (w, w), e, q);
     setPassiveDataInputs(1u << 0, 0);
