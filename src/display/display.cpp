@@ -73,6 +73,8 @@ void displayWaitPoll() {
     }
 }
 
+bool displayProtocolError() { return Windex::protocolErrorSeen; }
+
 void displayWaitForEvent() {
     if (!phaseFive) return;
     Windex* win = phaseFive->windexPointer;

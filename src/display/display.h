@@ -24,6 +24,10 @@ void displayPaneDrawing(int cind);
 void displayValueBoxes();
 void displayPoll();
 void displayWaitPoll();  // returns after the window has no pending event
+// True when an X protocol error has been reported since the window was
+// made: the run's start-up then ends the run as such an error does during
+// the run.
+bool displayProtocolError();
 // Called by the run loop only when nothing can change until the operator
 // acts (paused, or settled at full speed): returns once the window has an
 // event to take. Without a window no event can come, and it returns only

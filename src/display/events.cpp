@@ -38,6 +38,11 @@ int anyWindowEvents() {
         done = 1;
         return 0;
     }
+    // A window manager's close button ends the run exactly as F10 does.
+    if (eventType == closeEvent) {
+        windowEventOperate(2, 10);
+        return 1;
+    }
     windowEventOperate(eventType, keyChar);
     return 1;
 }

@@ -394,7 +394,7 @@ void PhaseFour::runStartup() {
     displayStartupDrawing();
     runInitialize();
     callKeyHooks();
-    done = phaseTwo->numberOfComponents == 0 ? 1 : 0;
+    done = phaseTwo->numberOfComponents == 0 || displayProtocolError() ? 1 : 0;
     checkEventCountDown = 1;
 }
 
