@@ -24,6 +24,10 @@ void displayPaneDrawing(int cind);
 void displayValueBoxes();
 void displayPoll();
 void displayWaitPoll();  // returns after the window has no pending event
+// The slowed run's wait: at most ms milliseconds, ended early when the
+// window has an event to take (left for the wait poll). Without a window
+// it sleeps, ended early only by a caught signal.
+void displayWaitFor(int ms);
 // True when an X protocol error has been reported since the window was
 // made: the run's start-up then ends the run as such an error does during
 // the run.

@@ -635,6 +635,11 @@ void Windex::waitForEvent() {
     awaitWindowEvent(-1);
 }
 
+bool Windex::waitForEventFor(int ms) {
+    if (!display) return false;
+    return awaitWindowEvent(ms);
+}
+
 // Adds the exposed rectangle to the clip list; true at the end of a series
 // or when the list is full.
 bool Windex::gatherExposure() {

@@ -107,6 +107,11 @@ public:
     // connection until the window has an event to take (left queued for
     // checkEvent) or an X error has ended the run.
     void waitForEvent();
+    // Blocks on the connection for at most ms milliseconds, ended early
+    // when the window has an event to take (left queued for checkEvent) or
+    // an X error has ended the run; true when an event is there. Without a
+    // display returns false at once.
+    bool waitForEventFor(int ms);
     // Drawing under the clip list of exposed rectangles: begin sets it,
     // end removes it, empties the list and reads the window size again.
     void beginExposureDrawing();

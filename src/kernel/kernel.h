@@ -416,7 +416,8 @@ void unpackSignals(int numberOfSignals, unsigned int* packed32BitFileWordStart,
                    SignalValue* sigVals);
 int integerFromSignals(int numberOfBits, int* inputs);
 
-void msWait();
+// Waits ms milliseconds, less when the window has an event to take first.
+void msWait(int ms);
 
 // Ends the program with the given status. Fatal errors of the build and of
 // the option reader come through here, so that a fuzzing harness can trap

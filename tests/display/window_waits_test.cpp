@@ -195,6 +195,48 @@ TEST(WindowWaits, ClosedWindowEndsTheRunInEveryState) {
     }
 }
 
+// Wakes of process pid from its sleeps so far (voluntary context switches).
+long wakes(pid_t pid) {
+    std::string status = readAll("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("\nvoluntary_ctxt_switches:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 26);
+}
+
+TEST(WindowWaits, SlowedRunSleepsThroughEachPauseInOneWait) {
+    REQUIRE_X_SERVER();
+    // At S=8 each time step pauses 256 ms. The status line shows each
+    // step's time, so a change of its pixels marks a step: between changes
+    // the run sleeps through the pause in one wait, not in a wake a
+    // millisecond.
+    Program run(fixture("display_probes"), {"-t", "-K", "00000000"});
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << run.err();
+    pid_t pid = run.processId();
+    auto statusLine = [&] {
+        Picture p = grab(w);
+        std::vector<unsigned> band;
+        for (int y = 10; y < 30; y++)
+            for (int x = 30; x < 250; x++) band.push_back(p.at(x, y));
+        return band;
+    };
+    auto nextStep = [&](std::vector<unsigned>& last) {
+        return waitFor([&] {
+            std::vector<unsigned> now = statusLine();
+            if (now == last) return false;
+            last = now;
+            return true;
+        });
+    };
+    std::vector<unsigned> shown = statusLine();
+    ASSERT_TRUE(nextStep(shown));
+    long first = wakes(pid);
+    const int steps = 3;
+    for (int i = 0; i < steps; i++) ASSERT_TRUE(nextStep(shown)) << "step " << i;
+    EXPECT_LT(wakes(pid) - first, 10 * steps) << "wakes before the steps: " << first;
+    key(w, "F10");
+    EXPECT_EQ(run.wait(), 0) << run.err();
+}
+
 TEST(WindowWaits, WindowDestroyedDuringTheFirstExposureWaitEndsTheRun) {
     REQUIRE_X_SERVER();
     // In-process, so that the window's size can be read: a window placed
