@@ -51,6 +51,11 @@ static Colormap colormap1;
 
 bool Windex::protocolErrorSeen = false;
 
+static void refreshFromServer(void* mappingEvent) {
+    XRefreshKeyboardMapping(static_cast<XMappingEvent*>(mappingEvent));
+}
+void (*Windex::refreshKeyboardMapping)(void* mappingEvent) = refreshFromServer;
+
 // A protocol error ends the run normally at the loop's next test of done;
 // one before the run is remembered, so that the run's start-up keeps it.
 static int catchError(Display*, XErrorEvent*) {
@@ -267,6 +272,15 @@ void Windex::readWindowSize() {
     if (!XGetWindowAttributes(display, window, &attributes)) return;
     xPixels = attributes.width;
     yPixels = attributes.height;
+}
+
+void Windex::attachConnection(_XDisplay* d, unsigned long w) {
+    if (!xlib) {
+        xlib = new WindexX();
+        std::memset(xlib, 0, sizeof *xlib);
+    }
+    display = d;
+    window = w;
 }
 
 Windex::~Windex() {
@@ -538,7 +552,7 @@ bool Windex::takeWindowEvent() {
     while (XEventsQueued(display, QueuedAfterFlush) > 0) {
         XNextEvent(display, &e);
         if (e.type == MappingNotify) {
-            XRefreshKeyboardMapping(&e.xmapping);
+            refreshKeyboardMapping(&e.xmapping);
             continue;
         }
         if (e.xany.window == window) return true;
@@ -658,9 +672,9 @@ void Windex::beginExposureDrawing() {
 }
 
 void Windex::endExposureDrawing() {
+    numClips = 0;
     if (!display) return;
     XSetClipMask(display, gc, None);
-    numClips = 0;
     readWindowSize();
 }
 

@@ -120,6 +120,15 @@ public:
     // Set by the protocol error handler, cleared when a window object is
     // made: an error before the run has begun still ends it.
     static bool protocolErrorSeen;
+    // Reads the keyboard map anew after a mapping change (its argument is
+    // the XMappingEvent); Xlib's XRefreshKeyboardMapping, which asks the
+    // server. A stand-in without a server answers in its place.
+    static void (*refreshKeyboardMapping)(void* mappingEvent);
+    // Takes its events from connection d, opened elsewhere, for window w
+    // (a stand-in without a server holding a queue of synthetic events).
+    // Setting display to null again stops the drawing, not the decoding
+    // state: the clip list and the event buffer are kept.
+    void attachConnection(_XDisplay* d, unsigned long w);
     void setCursor(int which);
     void subWinToViewWin();
     void adjustSubWindow(int state, int xn, int yn, int xo, int yo);
