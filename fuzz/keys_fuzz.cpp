@@ -26,40 +26,15 @@
 #include "display/display.h"
 #include "display/operator.h"
 #include "display/rendering.h"
+#include "fuzz_circuit.h"
 #include "fuzz_support.h"
 #include "kernel/driver.h"
 #include "kernel/engine.h"
 #include "kernel/fatal.h"
 #include "kernel/netlist.h"
 #include "kernel/options.h"
-#include "tovrin.h"
 
 namespace {
-
-void circuit() {
-    Signal s(2, "s"), p(1, "p"), m(1, "m"), inner(1, "inner");
-    Switch(SD("aa"), s, 'a', Zero, "");  // keys 'a' and 'b'
-    Pulser(SD("ab"), p, 'c', 5, Zero);
-    Probe(SD("ba"), s, "s", 0, nullptr);
-    Probe(SD("bb"), p, "p", 0, nullptr);
-    SD module("ca");
-    Module(module, "box", (s[0], p), inner);
-    And(SD(module, "aa"), (s[0], p), inner);
-    Probe(SD(module, "ab"), inner, "inner", 0, nullptr);
-    Mux(SD("cb"), s[1], (One, Zero), m);
-    Probe(SD("cc"), m, "mux", 0, nullptr);
-}
-
-// The circuit is built once: the phases' arrays live until the process ends.
-void buildOnce() {
-    static bool built = false;
-    if (built) return;
-    built = true;
-    kernelResetForTest();
-    resetOptions();
-    useXDisplay = 0;
-    startUp(circuit, "tovrin");
-}
 
 bool bit(int v) { return v == 0 || v == 1; }
 

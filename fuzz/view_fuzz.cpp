@@ -10,7 +10,8 @@
 // The view never loses its width or height; a clipped line lies within its
 // ends' box and within 16 bits; a rectangle beyond 16 bits is cut to the
 // window and a 2-pixel margin; a clamped rectangle lies within the one
-// given and its size within 16 unsigned bits; shapes already within 16
+// given, its position within 16 signed bits and its size within 16
+// unsigned bits, in windows up to 65535 x 65535; shapes already within 16
 // bits pass unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -70,6 +71,7 @@ void checkRectangle(const Windex& w, int xs, int ys, int width, int height) {
     if (!within && (x < -2 || y < -2 || x + pw > w.xPixels + 2 || y + ph > w.yPixels + 2))
         __builtin_trap();
     if (pw < 0 || ph < 0 || pw > USHRT_MAX || ph > USHRT_MAX) __builtin_trap();
+    if (!inShort(x) || !inShort(y)) __builtin_trap();
     if (x < ox || y < oy || x + pw > ox + ow || y + ph > oy + oh) __builtin_trap();
 }
 
@@ -114,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (zone < 0 || zone > 9) __builtin_trap();
                 break;
             }
-            case 6:  // a window of any size the protocol can carry
-                w.xPixels = in.ConsumeIntegralInRange(1, SHRT_MAX);
-                w.yPixels = in.ConsumeIntegralInRange(1, SHRT_MAX);
+            case 6:  // a window of any size the server allows, as another client may make it
+                w.xPixels = in.ConsumeIntegralInRange(1, USHRT_MAX);
+                w.yPixels = in.ConsumeIntegralInRange(1, USHRT_MAX);
                 break;
             case 7: {
                 int xs = in.ConsumeIntegral<int>(), ys = in.ConsumeIntegral<int>();

@@ -1,6 +1,7 @@
 // The display steps of the driver and the run loop.
 #include "display/display.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <memory>
@@ -73,6 +74,18 @@ void displayWaitPoll() {
                                                        phaseFour->skewHeap.getLength(), stallLevel);
     }
 }
+
+void displayWaitFor(int ms) {
+    Windex* win = phaseFive ? phaseFive->windexPointer : nullptr;
+    if (win && win->display) {
+        win->waitForEventFor(ms);
+        return;
+    }
+    struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+bool displayProtocolError() { return Windex::protocolErrorSeen; }
 
 void displayWaitForEvent() {
     if (!phaseFive) return;

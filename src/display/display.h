@@ -24,6 +24,14 @@ void displayPaneDrawing(int cind);
 void displayValueBoxes();
 void displayPoll();
 void displayWaitPoll();  // returns after the window has no pending event
+// The slowed run's wait: at most ms milliseconds, ended early when the
+// window has an event to take (left for the wait poll). Without a window
+// it sleeps, ended early only by a caught signal.
+void displayWaitFor(int ms);
+// True when an X protocol error has been reported since the window was
+// made: the run's start-up then ends the run as such an error does during
+// the run.
+bool displayProtocolError();
 // Called by the run loop only when nothing can change until the operator
 // acts (paused, or settled at full speed): returns once the window has an
 // event to take. Without a window no event can come, and it returns only

@@ -25,6 +25,10 @@ static void exposure(bool seriesEnded) {
 int anyWindowEvents() {
     int eventType = 0, keyChar = 0;
     phaseFive->windexPointer->checkEvent(eventType, keyChar);
+    return windowEventHandle(eventType, keyChar);
+}
+
+int windowEventHandle(int eventType, int keyChar) {
     if (eventType == 0) return 0;
     // An exposure is drawn but, like an event that means nothing, ends the
     // draining of the queue, so the run takes a step before the next event.
@@ -37,6 +41,11 @@ int anyWindowEvents() {
     if (eventType == destroyEvent) {
         done = 1;
         return 0;
+    }
+    // A window manager's close button ends the run exactly as F10 does.
+    if (eventType == closeEvent) {
+        windowEventOperate(2, 10);
+        return 1;
     }
     windowEventOperate(eventType, keyChar);
     return 1;

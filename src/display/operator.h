@@ -16,6 +16,9 @@ void CharacterKeyOperate(int keyChar);
 // Takes and handles one pending window event; 0 when there was none (or
 // it reduced to nothing), else 1.
 int anyWindowEvents();
+// Handles one event as checkEvent decoded it (exposures, the window's end,
+// the close request and the input kinds); returns as anyWindowEvents does.
+int windowEventHandle(int eventType, int keyChar);
 // Handles one decoded event: kind 1 character, 2 function key, 3 cursor
 // key, 8 button press, 9 button release, 10 motion (see Windex::checkEvent).
 void windowEventOperate(int eventType, int keyChar);

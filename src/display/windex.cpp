@@ -50,15 +50,26 @@ static Colormap colormap1;
 
 // ---- Error handlers ----------------------------------------------------------
 
-// A protocol error ends the run normally at the loop's next test of done.
+bool Windex::protocolErrorSeen = false;
+
+static void refreshFromServer(void* mappingEvent) {
+    XRefreshKeyboardMapping(static_cast<XMappingEvent*>(mappingEvent));
+}
+void (*Windex::refreshKeyboardMapping)(void* mappingEvent) = refreshFromServer;
+
+// A protocol error ends the run normally at the loop's next test of done;
+// one before the run is remembered, so that the run's start-up keeps it.
 static int catchError(Display*, XErrorEvent*) {
     done = 1;
+    Windex::protocolErrorSeen = true;
     return 0;
 }
 
-// A lost connection: Xlib ends the process after this returns.
+// A lost connection: Xlib ends the process with status 1 after this
+// returns, so the line says why.
 static int catchIOError(Display*) {
     done = 1;
+    std::cerr << "The connection to the X server was lost" << std::endl;
     return 0;
 }
 
@@ -76,6 +87,20 @@ static void fitWindowSize(int& size, int& position, bool fromFarEdge) {
     size = fitted;
 }
 
+// Whole milliseconds from now until end, rounded up, so that a wait of
+// that many lasts until end.
+static int millisecondsUntil(std::chrono::steady_clock::time_point end) {
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return int(left.count());
+}
+
+// Positions travel in signed 16 bits: one beyond them becomes the nearest
+// end of the range instead of wrapping.
+static int saturatedPosition(int position) {
+    return std::min(std::max(position, int(SHRT_MIN)), int(SHRT_MAX));
+}
+
 // How long the start-up waits for the window's first exposure. A window
 // that is never exposed (placed off the screen) must not stop the run.
 static const int firstExposureWaitMs = 2000;
@@ -85,11 +110,10 @@ static const int firstExposureWaitMs = 2000;
 static bool awaitExposure(Display* d, Window w, XEvent* event, int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!XCheckWindowEvent(d, w, ExposureMask, event)) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+        int left = millisecondsUntil(end);
+        if (left <= 0) return false;
         pollfd connection = {ConnectionNumber(d), POLLIN, 0};
-        poll(&connection, 1, int(left.count()));
+        poll(&connection, 1, left);
     }
     return true;
 }
@@ -146,6 +170,8 @@ WindowGeometry windowGeometry(_XDisplay* display, int screen, const char* text) 
                        &g.x, &g.y, &g.width, &g.height);
     fitWindowSize(g.width, g.x, g.mask & XNegative);
     fitWindowSize(g.height, g.y, g.mask & YNegative);
+    g.x = saturatedPosition(g.x);
+    g.y = saturatedPosition(g.y);
     return g;
 }
 
@@ -155,6 +181,7 @@ Windex::Windex(const char* labelString) {
 
     XSetErrorHandler(catchError);
     XSetIOErrorHandler(catchIOError);
+    protocolErrorSeen = false;
 
     // Without a display the size, view and subwindow keep their defaults,
     // so -z still computes with a defined window.
@@ -220,6 +247,12 @@ Windex::Windex(const char* labelString) {
                            ExposureMask | StructureNotifyMask;
     static_assert(eventMask == 0x2810D, "the window's event selection");
     XSelectInput(display, window, eventMask);
+    // A window manager's close button then asks with a client message
+    // instead of killing the connection.
+    wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    Atom protocols[] = {wmDeleteWindow};
+    XSetWMProtocols(display, window, protocols, 1);
     XMapRaised(display, window);
 
     resetView();
@@ -228,10 +261,27 @@ Windex::Windex(const char* labelString) {
     // The first exposure is taken and not acted on: the run draws first.
     awaitExposure(display, window, &xlib->event, firstExposureWaitMs);
 
+    // A window destroyed meanwhile keeps the size it was made with (the
+    // failed query has ended the run).
+    xPixels = g.width;
+    yPixels = g.height;
+    readWindowSize();
+}
+
+void Windex::readWindowSize() {
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
+    if (!XGetWindowAttributes(display, window, &attributes)) return;
     xPixels = attributes.width;
     yPixels = attributes.height;
+}
+
+void Windex::attachConnection(_XDisplay* d, unsigned long w) {
+    if (!xlib) {
+        xlib = new WindexX();
+        std::memset(xlib, 0, sizeof *xlib);
+    }
+    display = d;
+    window = w;
 }
 
 Windex::~Windex() {
@@ -364,6 +414,12 @@ bool clampRectangle(long long& x, long long& y, long long& w, long long& h, int 
     long long right = std::min(x + w, (long long)xPixels + 2);
     long long bottom = std::min(y + h, (long long)yPixels + 2);
     if (right < left || bottom < top) return false;
+    // A window can be up to 65535 pixels wide or high: a part that begins
+    // beyond the signed 16-bit positions cannot be reached by any request,
+    // and a size is cut to the unsigned 16 bits the request carries.
+    if (left > SHRT_MAX || top > SHRT_MAX) return false;
+    right = std::min(right, left + USHRT_MAX);
+    bottom = std::min(bottom, top + USHRT_MAX);
     x = left;
     y = top;
     w = right - left;
@@ -488,11 +544,32 @@ int packPointer(int button, int x, int y) {
 
 // ---- Events ------------------------------------------------------------------------
 
+// Every event the connection delivers is taken, so that none piles up in
+// Xlib's queue: a keyboard mapping change (sent to every client, for no
+// window) refreshes the map that keys are read with, and an event for
+// another window is dropped.
+bool Windex::takeWindowEvent() {
+    XEvent& e = xlib->event;
+    while (XEventsQueued(display, QueuedAfterFlush) > 0) {
+        XNextEvent(display, &e);
+        if (e.type == MappingNotify) {
+            refreshKeyboardMapping(&e.xmapping);
+            continue;
+        }
+        if (e.xany.window == window) return true;
+    }
+    return false;
+}
+
 void Windex::checkEvent(int& eventType, int& keyChar) {
     eventType = 0;
     if (!display) return;
-    if (!XCheckWindowEvent(display, window, ~0L, &xlib->event)) return;
+    if (!takeWindowEvent()) return;
     eventTaken = true;
+    decodeEvent(eventType, keyChar);
+}
+
+void Windex::decodeEvent(int& eventType, int& keyChar) {
     XEvent& e = xlib->event;
     switch (e.type) {
     case KeyPress: {
@@ -532,28 +609,50 @@ void Windex::checkEvent(int& eventType, int& keyChar) {
         keyChar = gatherExposure() ? 1 : 0;
         break;
     case DestroyNotify: eventType = destroyEvent; break;
+    case ClientMessage:
+        if (e.xclient.message_type == wmProtocols && e.xclient.format == 32 &&
+            Atom(e.xclient.data.l[0]) == wmDeleteWindow)
+            eventType = closeEvent;
+        break;
     default: break;
     }
 }
 
-// The event is looked for exactly as checkEvent takes it and put back at
-// the head of the queue, so it is the next one checkEvent takes. Events that
-// checkEvent never takes (a keyboard mapping change) do not end the wait.
+// The event is taken exactly as checkEvent takes it and put back at the
+// head of the queue, so it is the next one checkEvent takes. Events that
+// checkEvent drops (a keyboard mapping change) do not end the wait.
+// Finding the queue empty flushes the requests, so the picture is shown
+// before the wait sleeps.
+bool Windex::awaitWindowEvent(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done) {
+        if (takeWindowEvent()) {
+            XPutBackEvent(display, &xlib->event);
+            return true;
+        }
+        int left = -1;
+        if (ms >= 0) {
+            left = millisecondsUntil(end);
+            if (left <= 0) return false;
+        }
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, left);
+    }
+    return false;
+}
+
 void Windex::waitForEvent() {
     if (!display) return;
     if (eventTaken) {
         eventTaken = false;
         return;
     }
-    XFlush(display);
-    while (!done) {
-        if (XCheckWindowEvent(display, window, ~0L, &xlib->event)) {
-            XPutBackEvent(display, &xlib->event);
-            return;
-        }
-        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, -1);
-    }
+    awaitWindowEvent(-1);
+}
+
+bool Windex::waitForEventFor(int ms) {
+    if (!display) return false;
+    return awaitWindowEvent(ms);
 }
 
 // Adds the exposed rectangle to the clip list; true at the end of a series
@@ -574,13 +673,10 @@ void Windex::beginExposureDrawing() {
 }
 
 void Windex::endExposureDrawing() {
+    numClips = 0;
     if (!display) return;
     XSetClipMask(display, gc, None);
-    numClips = 0;
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    xPixels = attributes.width;
-    yPixels = attributes.height;
+    readWindowSize();
 }
 
 int Windex::pointInSubWindow(int px, int py) {

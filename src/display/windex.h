@@ -40,6 +40,8 @@ public:
     unsigned long subwin = 0;  // subwindow pixel xor background
     static int cursor_shape[10];
     unsigned long cursor = 0;
+    // The atoms of a window manager's close request; 0 without a display.
+    unsigned long wmProtocols = 0, wmDeleteWindow = 0;
     // Window size in pixels; the default size also without a display.
     int xPixels = defaultWindowWidth;
     int yPixels = defaultWindowHeight;
@@ -94,20 +96,39 @@ public:
     // pending event of the window, if any, and decodes it: eventType 0 when
     // there was none or it means nothing here, else the kind (1 character,
     // 2 function key, 3 cursor key, 8 button press, 9 button release,
-    // 10 motion, exposureEvent, destroyEvent) with its key or packed pointer
-    // in keyChar. An exposure adds its rectangle to the clip list; keyChar
-    // is then 1 when the series has ended or the list is full, else 0.
+    // 10 motion, exposureEvent, destroyEvent, closeEvent) with its key or
+    // packed pointer in keyChar. An exposure adds its rectangle to the clip
+    // list; keyChar is then 1 when the series has ended or the list is full,
+    // else 0. Events before it that are not the window's are taken too: a
+    // keyboard mapping change refreshes the keyboard map, others are dropped.
     void checkEvent(int& eventType, int& keyChar);
     // Returns at once when an event has been taken since the last call, so
     // that the run can show its effect first; otherwise blocks on the
     // connection until the window has an event to take (left queued for
     // checkEvent) or an X error has ended the run.
     void waitForEvent();
+    // Blocks on the connection for at most ms milliseconds, ended early
+    // when the window has an event to take (left queued for checkEvent) or
+    // an X error has ended the run; true when an event is there. Without a
+    // display returns false at once.
+    bool waitForEventFor(int ms);
     // Drawing under the clip list of exposed rectangles: begin sets it,
     // end removes it, empties the list and reads the window size again.
     void beginExposureDrawing();
     void endExposureDrawing();
     int pointInSubWindow(int x, int y);
+    // Set by the protocol error handler, cleared when a window object is
+    // made: an error before the run has begun still ends it.
+    static bool protocolErrorSeen;
+    // Reads the keyboard map anew after a mapping change (its argument is
+    // the XMappingEvent); Xlib's XRefreshKeyboardMapping, which asks the
+    // server. A stand-in without a server answers in its place.
+    static void (*refreshKeyboardMapping)(void* mappingEvent);
+    // Takes its events from connection d, opened elsewhere, for window w
+    // (a stand-in without a server holding a queue of synthetic events).
+    // Setting display to null again stops the drawing, not the decoding
+    // state: the clip list and the event buffer are kept.
+    void attachConnection(_XDisplay* d, unsigned long w);
     void setCursor(int which);
     void subWinToViewWin();
     void adjustSubWindow(int state, int xn, int yn, int xo, int yo);
@@ -115,6 +136,10 @@ public:
 private:
     WindexX* xlib = nullptr;  // X structures; null without a display
     bool eventTaken = false;  // by checkEvent since the last waitForEvent
+    bool takeWindowEvent();
+    void decodeEvent(int& eventType, int& keyChar);
+    bool awaitWindowEvent(int ms);
+    void readWindowSize();
     void fillRectangle(_XGC* context, int xs, int ys, int w, int h);
     bool gatherExposure();
 };
@@ -122,6 +147,7 @@ private:
 // Event kinds of checkEvent beyond the input kinds.
 const int exposureEvent = 11;  // part of the window exposed
 const int destroyEvent = 12;   // the window destroyed by another client
+const int closeEvent = 13;     // a window manager asks the window to close
 
 // The status line text "T=<t> Q=<q> S=<s>" and eight blanks, into buf.
 void statusLineText(char* buf, int size, unsigned long t, int q, int s);
@@ -133,7 +159,9 @@ int packPointer(int button, int x, int y);
 // The X protocol carries pixel positions in 16 bits. A line whose pixel
 // ends lie beyond that range is clipped to a box that holds the window with
 // a wide margin; a rectangle beyond it is cut to the window and a 2-pixel
-// margin, so its outline edges outside the window stay invisible. Both
+// margin, so its outline edges outside the window stay invisible, and to
+// what a request carries (a position within signed 16 bits, a size within
+// unsigned 16 bits) in a window of any size up to 65535 x 65535. Both
 // return false when nothing is left to draw; a rectangle with a negative
 // width or height has nothing to draw. Shapes within the range pass
 // unchanged.
@@ -145,8 +173,9 @@ bool clampRectangle(long long& x, long long& y, long long& w, long long& h, int 
 // XGeometry's rules on screen `screen` of display, which reads only that
 // screen's size (so a stand-in holding the screen list serves without a
 // server); then a width or height of 0 becomes 1 and one above 32767
-// becomes 32767, and a position counted from the right or bottom edge keeps
-// that offset for the fitted size. mask is XGeometry's: the fields the
+// becomes 32767, a position counted from the right or bottom edge keeps
+// that offset for the fitted size, and a position beyond the signed 16-bit
+// range becomes the nearest end of it. mask is XGeometry's: the fields the
 // text gave.
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;

@@ -1,7 +1,6 @@
 // The hot path: event queue, signal transitions and the run loop, in one
 // file so that whoever tunes it reads it top to bottom.
-#include <time.h>
-
+#include <chrono>
 #include <iostream>
 #include <vector>
 
@@ -362,9 +361,17 @@ __attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int
 // RUN LOOP
 // ============================================================================
 
-void msWait() {
-    struct timespec ts = {0, 1000000};
-    nanosleep(&ts, nullptr);
+void msWait(int ms) { displayWaitFor(ms); }
+
+// The pause of a slowed step, 2^S milliseconds at the present level.
+static long long stepPause() {
+    return 1LL << (stallLevel > maxStallLevel ? maxStallLevel : stallLevel);
+}
+
+static long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
 }
 
 void PhaseFour::runInitialize() {
@@ -400,7 +407,7 @@ void PhaseFour::runStartup() {
     displayStartupDrawing();
     runInitialize();
     callKeyHooks();
-    done = phaseTwo->numberOfComponents == 0 ? 1 : 0;
+    done = phaseTwo->numberOfComponents == 0 || displayProtocolError() ? 1 : 0;
     checkEventCountDown = 1;
 }
 
@@ -539,11 +546,14 @@ bool PhaseFour::runIteration() {
         checkEventCountDown--;
     }
 
-    // SLOW DOWN
+    // SLOW DOWN: the step's pause is one wait, which an event of the
+    // window ends early; after the events the rest of the pause is waited,
+    // at the level then set, so a key that changes it counts at once.
     if (stallLevel != 0) {
-        for (int stalls = 0;
-             stalls < (1 << (stallLevel > maxStallLevel ? maxStallLevel : stallLevel)); stalls++) {
-            msWait();
+        const auto start = std::chrono::steady_clock::now();
+        for (long long left = stepPause(); left > 0;
+             left = stepPause() - millisecondsSince(start)) {
+            msWait(int(left));
             displayWaitPoll();
             if (done || reStart) break;
         }

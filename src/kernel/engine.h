@@ -147,7 +147,7 @@ private:
 
 extern PhaseFour* phaseFour;
 
-// Sleeps for one millisecond.
-void msWait();
+// Waits ms milliseconds, less when the window has an event to take first.
+void msWait(int ms);
 
 #endif

@@ -249,21 +249,32 @@ TEST(Windex, LinesBeyondSixteenBitsAreClipped) {
 TEST(Windex, RectanglesBeyondSixteenBitsAreClamped) {
     struct Row {
         long long x, y, w, h;
+        int xPixels, yPixels;
         bool drawn;
         long long cx, cy, cw, ch;
+        // clang-format off
     } rows[] = {
-        // rectangle                    drawn  after (window 1025 x 825)
-        {10, 20, 30, 40, true, 10, 20, 30, 40},
-        {0, 0, 0, 0, true, 0, 0, 0, 0},
-        {-100000, 10, 200000, 50, true, -2, 10, 1029, 50},
-        {100, -70000, 10, 80000, true, 100, -2, 10, 829},
-        {40000, 10, 5, 5, false, 0, 0, 0, 0},
-        {10, 10, -5, 5, false, 0, 0, 0, 0},
+        // rectangle                  window         drawn  after
+        {10, 20, 30, 40,              1025, 825,     true,  10, 20, 30, 40},
+        {0, 0, 0, 0,                  1025, 825,     true,  0, 0, 0, 0},
+        {-100000, 10, 200000, 50,     1025, 825,     true,  -2, 10, 1029, 50},
+        {100, -70000, 10, 80000,      1025, 825,     true,  100, -2, 10, 829},
+        {40000, 10, 5, 5,             1025, 825,     false, 0, 0, 0, 0},
+        {10, 10, -5, 5,               1025, 825,     false, 0, 0, 0, 0},
+        // A window as large as the server allows: sizes stay within 16
+        // unsigned bits, and a part beyond the signed 16-bit positions is
+        // out of every request's reach.
+        {-100000, -100000, 300000, 300000, 65535, 65535, true, -2, -2, 65535, 65535},
+        {30000, 10, 20000, 5,         65535, 65535,  true,  30000, 10, 20000, 5},
+        {40000, 10, 5, 5,             65535, 65535,  false, 0, 0, 0, 0},
+        {10, 40000, 5, 5,             65535, 65535,  false, 0, 0, 0, 0},
+        {-5, 32767, 70000, 70000,     65535, 65535,  true,  -2, 32767, 65535, 32770},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.x);
         long long x = r.x, y = r.y, w = r.w, h = r.h;
-        EXPECT_EQ(clampRectangle(x, y, w, h, 1025, 825), r.drawn);
+        EXPECT_EQ(clampRectangle(x, y, w, h, r.xPixels, r.yPixels), r.drawn);
         if (!r.drawn) continue;
         EXPECT_EQ(x, r.cx);
         EXPECT_EQ(y, r.cy);

@@ -1,6 +1,7 @@
 // The display in a real X server: the program opens its window, draws the
 // probes circuit and answers real key and mouse events; the tests read the
 // window's pixels back. Pictures are compared within one run only.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -515,8 +516,77 @@ TEST(Window, KillingTheConnectionEndsTheProcess) {
     ProbesRun run;
     ASSERT_NE(run.window, 0u) << run.program.err();
     xdotool("windowkill " + std::to_string(run.window));
-    // The display library ends the process after the handler returns.
+    // The display library ends the process after the handler returns, and
+    // the handler's line says why.
     EXPECT_EQ(run.program.wait(), 1) << run.program.err();
+    std::string err = run.program.err();
+    const std::string lost = "The connection to the X server was lost\n";
+    ASSERT_GE(err.size(), lost.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - lost.size()), lost);
+}
+
+// The resident set of process pid in kB, from /proc/<pid>/status.
+static long residentKb(pid_t pid) {
+    std::string status = readAll("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+TEST(Window, KeyboardMappingChangesDoNotPileUp) {
+    REQUIRE_X_SERVER();
+    // xdotool types a character outside the keymap by remapping a spare
+    // keycode, and every remapping sends each client keyboard mapping
+    // events, which the window's polls must take too. 3,000 such keys
+    // leave about 5 MB of events queued when they are left, at every round.
+    ProbesRun run;
+    ASSERT_NE(run.window, 0u) << run.program.err();
+    pid_t pid = run.program.processId();
+    View v;
+    int px, py;
+    v.paneCentre(probeSwitch, px, py);
+    std::string remapping;
+    for (int i = 0; i < 1500; i++) {  // Greek alpha to omicron, Cyrillic a to p, in UTF-8
+        remapping += {char(0xce), char(0xb1 + i % 15)};
+        remapping += {char(0xd0), char(0xb0 + i % 16)};
+    }
+    // A first round brings the keyboard handling and the queue's nodes to
+    // their working size (the events are read in batches that the polls
+    // then take); a second round must not add to it.
+    xdotool("type --delay 0 '" + remapping + "'");
+    key(run.window, "a");
+    ASSERT_TRUE(waitForPixel(run.window, px, py, colourONE));
+    long before = residentKb(pid);
+    xdotool("type --delay 0 '" + remapping + "'");
+    // Key a still works, read after every remapping was delivered.
+    key(run.window, "a");
+    EXPECT_TRUE(waitForPixel(run.window, px, py, colourZERO));
+    EXPECT_LE(residentKb(pid), before + 1024) << "before: " << before << " kB";
+    // A layout change that stays: a spare keycode now gives the pound
+    // sign, and a key typed on it is read with the new map.
+    Display* d = Server::get().display;
+    int minKeycode = 0, maxKeycode = 0, perKeycode = 0;
+    XDisplayKeycodes(d, &minKeycode, &maxKeycode);
+    KeySym* map =
+        XGetKeyboardMapping(d, KeyCode(minKeycode), maxKeycode - minKeycode + 1, &perKeycode);
+    ASSERT_NE(map, nullptr);
+    int spare = 0;
+    for (int k = maxKeycode; k >= minKeycode && !spare; k--) {
+        bool empty = true;
+        for (int i = 0; i < perKeycode; i++)
+            empty = empty && map[(k - minKeycode) * perKeycode + i] == NoSymbol;
+        if (empty) spare = k;
+    }
+    XFree(map);
+    ASSERT_NE(spare, 0) << "no spare keycode";
+    KeySym pound = XK_sterling, none = NoSymbol;
+    XChangeKeyboardMapping(d, spare, 1, &pound, 1);
+    XSync(d, False);
+    key(run.window, "sterling");
+    EXPECT_TRUE(waitFor([&] { return run.program.err().find("(int=-93)") != std::string::npos; }))
+        << run.program.err();
+    XChangeKeyboardMapping(d, spare, 1, &none, 1);
+    XSync(d, False);
+    run.exitWithF10();
 }
 
 TEST(Window, WithoutADisplayTheRunGoesOn) {

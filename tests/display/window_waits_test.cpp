@@ -7,8 +7,15 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "circuits.h"
+#include "display/rendering.h"
+#include "harness.h"
+#include "kernel/driver.h"
 #include "xsession.h"
 
 using namespace xsession;
@@ -91,8 +98,8 @@ void expectAsleep(pid_t pid) {
 TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
     REQUIRE_X_SERVER();
     // The screen is 1280 x 1024 and the border 5 pixels wide. Sizes are
-    // brought into 1..32767; the windows placed off the screen are never
-    // exposed.
+    // brought into 1..32767 and positions into -32768..32767; the windows
+    // placed off the screen are never exposed.
     struct Row {
         const char* geometry;
         int x, y, w, h;
@@ -106,6 +113,10 @@ TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
         {"65536x825-0-0",    -31497,    189,  32767,   825},
         {"1025x825+5000+5000", 5000,   5000,   1025,   825},
         {"1025x825-5000-5000", -4755, -4811,   1025,   825},
+        // Positions saturate to the signed 16 bits the protocol carries.
+        {"100x100+40000+40000", 32767, 32767,   100,   100},
+        {"100x100+65536+65536", 32767, 32767,   100,   100},
+        {"100x100-40000-40000", -32768, -32768, 100,   100},
     };
     // clang-format on
     for (const Row& r : rows) {
@@ -129,18 +140,125 @@ TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
     }
 }
 
-TEST(WindowWaits, DestroyedWindowEndsTheRunInEveryState) {
-    REQUIRE_X_SERVER();
-    for (const RunState& s : runStates) {
-        SCOPED_TRACE(s.what);
-        Program run(fixture("display_probes"), s.args);
-        Window w = findWindow();
-        ASSERT_NE(w, 0u) << run.err();
-        settled(w);
-        enter(run, w, s);
-        xdotool("windowclose " + id(w));
-        EXPECT_EQ(run.wait(), 0) << run.err();
+// Asks the window to close as a window manager's close button does: a
+// WM_PROTOCOLS client message naming WM_DELETE_WINDOW, sent to the window.
+void askToClose(Window w) {
+    Display* d = Server::get().display;
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+// True when the window offers the close request to window managers.
+bool takesCloseRequest(Window w) {
+    Display* d = Server::get().display;
+    Atom* protocols = nullptr;
+    int n = 0;
+    bool found = false;
+    if (XGetWMProtocols(d, w, &protocols, &n)) {
+        Atom wanted = XInternAtom(d, "WM_DELETE_WINDOW", False);
+        for (int i = 0; i < n; i++) found = found || protocols[i] == wanted;
+        XFree(protocols);
     }
+    return found;
+}
+
+TEST(WindowWaits, ClosedWindowEndsTheRunInEveryState) {
+    REQUIRE_X_SERVER();
+    // Another client destroys the window, or a window manager asks it to
+    // close: either ends the run with status 0, as F10 does.
+    struct Closing {
+        const char* what;
+        std::function<void(Window)> close;
+    } closings[] = {
+        {"destroyed", [](Window w) { xdotool("windowclose " + id(w)); }},
+        {"close request", askToClose},
+    };
+    for (const Closing& c : closings) {
+        for (const RunState& s : runStates) {
+            SCOPED_TRACE(std::string(c.what) + ", " + s.what);
+            Program run(fixture("display_probes"), s.args);
+            Window w = findWindow();
+            ASSERT_NE(w, 0u) << run.err();
+            EXPECT_TRUE(takesCloseRequest(w));
+            settled(w);
+            enter(run, w, s);
+            c.close(w);
+            EXPECT_EQ(run.wait(), 0) << run.err();
+        }
+    }
+}
+
+// Wakes of process pid from its sleeps so far (voluntary context switches).
+long wakes(pid_t pid) {
+    std::string status = readAll("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("\nvoluntary_ctxt_switches:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 26);
+}
+
+TEST(WindowWaits, SlowedRunSleepsThroughEachPauseInOneWait) {
+    REQUIRE_X_SERVER();
+    // At S=8 each time step pauses 256 ms. The status line shows each
+    // step's time, so a change of its pixels marks a step: between changes
+    // the run sleeps through the pause in one wait, not in a wake a
+    // millisecond.
+    Program run(fixture("display_probes"), {"-t", "-K", "00000000"});
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << run.err();
+    pid_t pid = run.processId();
+    auto statusLine = [&] {
+        Picture p = grab(w);
+        std::vector<unsigned> band;
+        for (int y = 10; y < 30; y++)
+            for (int x = 30; x < 250; x++) band.push_back(p.at(x, y));
+        return band;
+    };
+    auto nextStep = [&](std::vector<unsigned>& last) {
+        return waitFor([&] {
+            std::vector<unsigned> now = statusLine();
+            if (now == last) return false;
+            last = now;
+            return true;
+        });
+    };
+    std::vector<unsigned> shown = statusLine();
+    ASSERT_TRUE(nextStep(shown));
+    long first = wakes(pid);
+    const int steps = 3;
+    for (int i = 0; i < steps; i++) ASSERT_TRUE(nextStep(shown)) << "step " << i;
+    EXPECT_LT(wakes(pid) - first, 10 * steps) << "wakes before the steps: " << first;
+    key(w, "F10");
+    EXPECT_EQ(run.wait(), 0) << run.err();
+}
+
+TEST(WindowWaits, WindowDestroyedDuringTheFirstExposureWaitEndsTheRun) {
+    REQUIRE_X_SERVER();
+    // In-process, so that the window's size can be read: a window placed
+    // off the screen is never exposed, and another client destroys it while
+    // the start-up waits for the exposure. The window keeps the size it was
+    // made with, and the protocol errors of the queries on the gone window
+    // end the run at its start instead of being forgotten.
+    setenv("DISPLAY", Server::get().name.c_str(), 1);
+    std::thread destroyer([] {
+        Window w = findWindow();
+        if (w) XDestroyWindow(Server::get().display, w);
+        XSync(Server::get().display, False);
+    });
+    captureStderr([] { buildCircuit(displaycircuits::probes, true, {"-g", "300x200+5000+5000"}); });
+    destroyer.join();
+    ASSERT_NE(phaseFive->windexPointer->display, nullptr);
+    EXPECT_EQ(phaseFive->windexPointer->xPixels, 300);
+    EXPECT_EQ(phaseFive->windexPointer->yPixels, 200);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(phaseFour->runIteration());
+    kernelResetForTest();
 }
 
 TEST(WindowWaits, RunWithNothingToDoSleepsUntilAnEvent) {

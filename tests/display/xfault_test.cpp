@@ -1,5 +1,6 @@
 // The X server going away under a running simulation: the lost connection
-// ends the process from inside the display library, quickly, with no hang.
+// ends the process from inside the display library, quickly, with no hang,
+// after one line that says so.
 #include <gtest/gtest.h>
 
 #include "xsession.h"
@@ -24,5 +25,9 @@ TEST(XFaults, KilledServerEndsTheRunWithStatusOne) {
         ASSERT_TRUE(sim.running()) << "the program ended before the fault";
         server.stop(SIGKILL);
         EXPECT_EQ(sim.wait(5000), 1) << sim.err();
+        std::string err = sim.err();
+        size_t lost = err.find("The connection to the X server was lost\n");
+        ASSERT_NE(lost, std::string::npos) << err;
+        EXPECT_EQ(lost + 40, err.size()) << "one line, the last: " << err;
     }
 }

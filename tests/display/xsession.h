@@ -208,6 +208,8 @@ public:
         return ended ? exitStatus : -1;
     }
     bool running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    // The process id while it runs, else 0.
+    pid_t processId() const { return pid; }
     std::string out() const { return readAll(outPath); }
     std::string err() const { return readAll(errPath); }
 

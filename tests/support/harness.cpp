@@ -16,9 +16,17 @@
 #include "kernel/driver.h"
 #include "kernel/registration.h"
 
-void buildCircuit(void (*build)(), bool withWindow) {
+void buildCircuit(void (*build)(), bool withWindow, const std::vector<std::string>& options) {
     kernelResetForTest();
     resetOptions();
+    if (!options.empty()) {
+        std::vector<std::string> words{"tovrin"};
+        words.insert(words.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        commandLine(int(words.size()), argv.data());
+    }
     useXDisplay = withWindow ? 1 : 0;
     startUp(build, "tovrin");
     phaseFour->runStartup();

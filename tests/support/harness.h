@@ -19,8 +19,10 @@
 // (startUp: build, flattening, which prints the two counts or stops after
 // counted errors, connectivity, activation lists, event engine, display),
 // then the run's start-up (key hooks called). The circuit is then at time 0
-// with every component activated. withWindow opens the window on $DISPLAY.
-void buildCircuit(void (*build)(), bool withWindow = false);
+// with every component activated. withWindow opens the window on $DISPLAY;
+// options are command-line words read after the reset (-X is not added).
+void buildCircuit(void (*build)(), bool withWindow = false,
+                  const std::vector<std::string>& options = {});
 
 // Runs loop iterations until the queue is empty and nothing is activated.
 // Returns false if the loop ended (done, stop time) or maxIterations passed.
