@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <X11/Xutil.h>
+
 #include "circuits.h"
 #include "display/panes.h"
 #include "display/rendering.h"
