@@ -228,6 +228,25 @@ Picture settled(Window w, int quietMs) {
     return last;
 }
 
+void markWindow(Window w) {
+    Display* d = Server::get().display;
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XSetForeground(d, gc, markColour);
+    XFillRectangle(d, w, gc, 0, 0, markSize, markSize);
+    XFreeGC(d, gc);
+    XSync(d, False);
+}
+
+bool markShows(Window w) { return pixel(w, markSize / 2, markSize / 2) == markColour; }
+
+Picture repaintedBy(Window w, const std::string& keys) {
+    markWindow(w);
+    EXPECT_TRUE(markShows(w)) << "the mark did not show";
+    key(w, keys);
+    EXPECT_TRUE(waitFor([&] { return !markShows(w); })) << "no repaint after " << keys;
+    return settled(w);
+}
+
 int xdotool(const std::string& args) {
     std::string cmd = "DISPLAY=" + Server::get().name + " xdotool " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());

@@ -114,6 +114,22 @@ Picture settled(Window w, int quietMs = 300);
 
 inline unsigned pixel(Window w, int x, int y) { return grab(w).at(x, y); }
 
+// A colour the program never draws, and the square it marks.
+const unsigned markColour = 0xFF00FF;
+const int markSize = 8;
+
+// Fills the window's top-left corner with markColour from the test's own
+// connection. A repaint of the whole window clears it, so the mark's
+// going is the sign that the program has repainted, even when the new
+// picture is the same as the old.
+void markWindow(Window w);
+bool markShows(Window w);
+
+// Marks the window, presses keys that repaint the whole window, and
+// returns the picture once the mark has gone and the picture has rested;
+// a failure when the mark stays.
+Picture repaintedBy(Window w, const std::string& keys);
+
 // Waits until pixel (x, y) of the window shows colour.
 inline bool waitForPixel(Window w, int x, int y, unsigned colour, int ms = 5000) {
     return waitFor([&] { return pixel(w, x, y) == colour; }, ms);
