@@ -704,8 +704,7 @@ TEST(Window, ExposedPartsAreRedrawn) {
     REQUIRE_X_SERVER();
     ProbesRun run;
     ASSERT_NE(run.window, 0u) << run.program.err();
-    key(run.window, "ctrl+l");
-    Picture base = settled(run.window);
+    Picture base = repaintedBy(run.window, "ctrl+l");
     Display* d = Server::get().display;
     Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 150, 100, 500, 500, 0, 0, 0);
     XMapRaised(d, cover);
