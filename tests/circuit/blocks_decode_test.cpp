@@ -248,7 +248,7 @@ TEST(IR, FallingEdgeTiming) {
     ASSERT_TRUE(settle());
     SimTime t = now();
     drive(irClock, 0);  // clock ZERO at t + 10
-    EXPECT_EQ(traceUntilSettled(irOut.w[0], t), (Trace{{43, XXX}, {47, ONE}}));
+    EXPECT_EQ(changesOf(irOut.w[0], t), (Changes{{43, XXX}, {47, ONE}}));
     EXPECT_EQ(value(irOut), 0x00FF);
 }
 

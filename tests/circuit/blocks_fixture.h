@@ -48,20 +48,6 @@ inline void driveText(const Port& p, const char* bits) {
     }
 }
 
-// Runs the circuit until it settles and lists every change of one wire as
-// (time, new value), relative to the time t0.
-typedef std::vector<std::pair<SimTime, SignalValue>> Trace;
-inline Trace traceUntilSettled(int wire, SimTime t0) {
-    Trace changes;
-    SignalValue last = wireValue(wire);
-    while (!phaseFour->settled() && phaseFour->runIteration())
-        if (wireValue(wire) != last) {
-            last = wireValue(wire);
-            changes.push_back({now() - t0, last});
-        }
-    return changes;
-}
-
 // Builds the fixture without the connectivity warnings of its open ports.
 inline void build(void (*fixture)()) {
     captureStderr([&] { buildCircuit(fixture); });

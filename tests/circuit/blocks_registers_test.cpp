@@ -44,7 +44,7 @@ void expectRegisters(const int (&want)[8]) {
 // r1..r7 show their flip-flops' first output, XXX, until reset acts.
 TEST(Registers, StartValues) {
     build(buildRegisters);
-    EXPECT_EQ(traceUntilSettled(rfReg[0].w[15], 0), (Trace{{7, XXX}, {10, ZERO}}));
+    EXPECT_EQ(changesOf(rfReg[0].w[15], 0), (Changes{{7, XXX}, {10, ZERO}}));
     EXPECT_EQ(value(rfReg[0]), 0);
     for (int k = 1; k < 8; k++)
         for (int i = 0; i < 16; i++) EXPECT_EQ(bit(rfReg[k], i), XXX);
@@ -135,7 +135,7 @@ TEST(Registers, WriteTiming) {
     int writeLine = wireNamed("write[4]");
     ASSERT_GE(writeLine, 0);
     drive(rfClock, 1);  // clock ONE at t + 10
-    Trace line = traceUntilSettled(writeLine, t);
+    Changes line = changesOf(writeLine, t);
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(line.back(), std::make_pair(SimTime(20), ONE));
     EXPECT_EQ(value(rfReg[5]), 0x00F2);
@@ -143,7 +143,7 @@ TEST(Registers, WriteTiming) {
     apply(-1, 0, -1, -1, 0x00F1);
     t = now();
     drive(rfClock, 1);
-    EXPECT_EQ(traceUntilSettled(rfReg[5].w[0], t), (Trace{{33, XXX}, {37, ONE}}));
+    EXPECT_EQ(changesOf(rfReg[5].w[0], t), (Changes{{33, XXX}, {37, ONE}}));
     EXPECT_EQ(value(rfReg[5]), 0x00F1);
 }
 

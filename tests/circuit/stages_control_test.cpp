@@ -230,7 +230,7 @@ TEST(Stall_MEM, NeverStalls) {
 // the start of the run.
 TEST(Stall_MEM, StartUpTrace) {
     build(buildStall_MEM);
-    EXPECT_EQ(traceUntilSettled(sOut.w[0], 0), (Trace{{7, XXX}, {10, ZERO}}));
+    EXPECT_EQ(changesOf(sOut.w[0], 0), (Changes{{7, XXX}, {10, ZERO}}));
 }
 
 // ---- The stall chain ---------------------------------------------------------------------

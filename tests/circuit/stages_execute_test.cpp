@@ -225,10 +225,10 @@ TEST(EX, LatchAndFlagTiming) {
     ASSERT_TRUE(settle());
     SimTime t = now();
     drive(x.clock, 1);
-    EXPECT_EQ(traceUntilSettled(x.N.w[0], t), (Trace{{43, XXX}, {47, ONE}}));
+    EXPECT_EQ(changesOf(x.N.w[0], t), (Changes{{43, XXX}, {47, ONE}}));
     t = now();
     drive(x.clock, 0);
-    EXPECT_EQ(traceUntilSettled(x.ALUo.w[0], t), (Trace{{43, XXX}, {47, ONE}}));
+    EXPECT_EQ(changesOf(x.ALUo.w[0], t), (Changes{{43, XXX}, {47, ONE}}));
 }
 
 // ---- Behind an instruction register ------------------------------------------------------
@@ -252,11 +252,11 @@ std::vector<SimTime> flagLoadsAfterPress(int clockValue) {
     drive(x.clock, clockValue);
     std::vector<SimTime> loads;
     SignalValue last = wireValue(psrSignal);
-    while (!phaseFour->settled() && phaseFour->runIteration()) {
+    stepUntilSettled([&] {
         SignalValue v = wireValue(psrSignal);
         if (v == ONE && last != ONE) loads.push_back(now() - clockAt);
         last = v;
-    }
+    });
     return loads;
 }
 

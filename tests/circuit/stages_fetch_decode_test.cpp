@@ -101,16 +101,16 @@ TEST(IF, FallingEdgeAndRequestTiming) {
     ASSERT_TRUE(settle());
     SimTime t = now();
     drive(fClock, 1);
-    EXPECT_EQ(traceUntilSettled(fMemory.w[0], t), (Trace{{34, XXX}, {40, ONE}}));
+    EXPECT_EQ(changesOf(fMemory.w[0], t), (Changes{{34, XXX}, {40, ONE}}));
     t = now();
     drive(fClock, 0);
-    EXPECT_EQ(traceUntilSettled(fMemory.w[0], t), (Trace{{31, XXX}, {40, ZERO}}));
+    EXPECT_EQ(changesOf(fMemory.w[0], t), (Changes{{31, XXX}, {40, ZERO}}));
     EXPECT_EQ(value(fPC), 1);
     drive(fClock, 1);
     ASSERT_TRUE(settle());
     t = now();
     drive(fClock, 0);
-    EXPECT_EQ(traceUntilSettled(fPC.w[0], t), (Trace{{43, XXX}, {47, ZERO}}));
+    EXPECT_EQ(changesOf(fPC.w[0], t), (Changes{{43, XXX}, {47, ZERO}}));
     EXPECT_EQ(value(fPC), 2);
     EXPECT_EQ(value(fPCtmp), 1);
 }
@@ -293,7 +293,7 @@ TEST(ID, FallingEdgeTiming) {
     ASSERT_TRUE(settle());
     SimTime t = now();
     drive(dClock, 0);
-    EXPECT_EQ(traceUntilSettled(dA.w[0], t), (Trace{{43, XXX}, {47, ONE}}));
+    EXPECT_EQ(changesOf(dA.w[0], t), (Changes{{43, XXX}, {47, ONE}}));
 }
 
 // A class bit that is not definite spoils branch, the constant and brAddr;

@@ -155,23 +155,18 @@ TEST(MEM, EndOfALoadTiming) {
     const int wires[] = {wireNamed("enableTSB_temp[0]"), mAddr.w[0], mEn.w[0], mMemory.w[0],
                          mLMDR.w[2]};
     // clang-format off
-    const Trace want[] = {
+    const Changes want[] = {
         {{17, XXX}, {20, ZERO}}, {{27, HIZ}}, {{24, XXX}, {30, ONE}},
         {{34, XXX}, {40, ZERO}}, {{43, XXX}, {47, ONE}},
     };
     // clang-format on
-    Trace got[5];
-    SignalValue last[5];
-    for (int k = 0; k < 5; k++) last[k] = wireValue(wires[k]);
+    History h;
+    h.wires.assign(wires, wires + 5);
+    h.note();
     SimTime t = now();
     drive(mClock, 0);
-    while (!phaseFour->settled() && phaseFour->runIteration())
-        for (int k = 0; k < 5; k++)
-            if (wireValue(wires[k]) != last[k]) {
-                last[k] = wireValue(wires[k]);
-                got[k].push_back({now() - t, last[k]});
-            }
-    for (int k = 0; k < 5; k++) EXPECT_EQ(got[k], want[k]) << k;
+    h.stepUntilSettled();
+    for (int k = 0; k < 5; k++) expectRecord(h, k, t, want[k]);
 }
 
 // Buffers pass only ZERO and ONE: other bits reach the buses as HIZ. A word

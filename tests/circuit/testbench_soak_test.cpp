@@ -36,16 +36,11 @@ uint64_t hashWires() {
     return h;
 }
 
-void settleRun() {
-    while (!done && !phaseFour->settled())
-        if (!phaseFour->runIteration()) break;
-}
-
 PressRecord press(char key) {
     PressRecord r;
     r.at = now();
     pressKey(key);
-    settleRun();
+    settle();
     r.settledAt = now();
     r.valuesHash = hashWires();
     return r;
@@ -55,7 +50,7 @@ std::vector<PressRecord> referenceRun() {
     std::vector<PressRecord> run;
     // A pending restart is carried out by the next iteration, settled or not.
     if (reStart) phaseFour->runIteration();
-    settleRun();
+    settle();
     run.push_back({0, now(), hashWires()});
     run.push_back(press('0'));
     for (int p = 0; p < kPresses; p++) run.push_back(press('1'));

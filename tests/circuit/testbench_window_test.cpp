@@ -20,25 +20,36 @@ using namespace xsession;
 
 namespace {
 
-// Where the probes of the register rows draw: the tiles of the test
-// bench laid out in-process, scaled as the 1025 x 825 window scales them.
+// Where the probes of the register rows and the panes of the reset and
+// clock switches draw: the tiles of the test bench laid out in-process,
+// scaled as the 1025 x 825 window scales them.
 struct RegisterPanes {
-    int x[8][16], y[8][16];  // register k, bit b
+    int x[8][16], y[8][16];                  // register k, bit b
+    int keyX[2] = {0, 0}, keyY[2] = {0, 0};  // the switches of keys '0' and '1'
     RegisterPanes() {
         captureStderr([] { buildCircuit(simnet); });
         useXDisplay = 0;
         Windex w(windowTitle);
+        auto centre = [&](int c, int& px, int& py) {
+            const ScreenTile& t = phaseTwo->tile[c];
+            int xs, ys, ws, hs;
+            shrink(0.25f, t.x, t.y, t.w, t.h, xs, ys, ws, hs);
+            px = w.xScale(xs + ws / 2);
+            py = w.yScale(ys + hs / 2);
+        };
         for (int c = 0; c < phaseTwo->numberOfComponents; c++) {
             if (phaseTwo->drawDynamic[c] != probe) continue;
             int k, b;
             if (std::sscanf(phaseTwo->signalNames[phaseTwo->dataInputs[c][0]], "Reg%d[%d]", &k,
                             &b) != 2)
                 continue;
-            const ScreenTile& t = phaseTwo->tile[c];
-            int xs, ys, ws, hs;
-            shrink(0.25f, t.x, t.y, t.w, t.h, xs, ys, ws, hs);
-            x[k][b] = w.xScale(xs + ws / 2);
-            y[k][b] = w.yScale(ys + hs / 2);
+            centre(c, x[k][b], y[k][b]);
+        }
+        for (int j = 0; j < phaseTwo->numberOfSwitches; j++) {
+            int keyChar = phaseTwo->activationsFromWindow[j][0];
+            if (keyChar == '0' || keyChar == '1')
+                centre(phaseTwo->activationsFromWindow[j][1], keyX[keyChar - '0'],
+                       keyY[keyChar - '0']);
         }
     }
 };
@@ -50,12 +61,18 @@ TEST(TestBenchWindow, RegistersAfterPress39) {
     Window window = findWindow();
     ASSERT_NE(window, 0u) << program.err();
     settled(window);
-    key(window, "0");
-    settled(window);
-    for (int press = 1; press <= 39; press++) {
-        key(window, "1");
+    // Each press toggles its switch, whose pane is filled while ONE: once
+    // the pane shows the new value the press was taken, and the run then
+    // settles before the next. Reset starts ONE, the clock ZERO.
+    auto press = [&](char keyChar, bool toOne) {
+        key(window, std::string(1, keyChar));
+        int k = keyChar - '0';
+        EXPECT_TRUE(waitForPixel(window, panes.keyX[k], panes.keyY[k], toOne ? black : white))
+            << "key " << keyChar;
         settled(window);
-    }
+    };
+    press('0', false);
+    for (int n = 1; n <= 39; n++) press('1', n % 2 == 1);
     Picture p = grab(window);
     const unsigned finalValue[8] = {0, 0x00F0, 0x00C0, 0x0030, 0x00F1, 0x00F2, 0x00F3, 0x00F4};
     for (int k = 0; k < 8; k++)

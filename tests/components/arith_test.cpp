@@ -175,14 +175,10 @@ TEST(MuxPart, MediumDelaysOnEachOutput) {
     });
     phaseThree->currentSignals[groups[0][0]] = ONE;
     phaseThree->currentSignals[groups[1][1]] = ONE;
-    std::vector<std::pair<SimTime, SignalValue>> seen;
-    while (!phaseFour->settled()) {
-        SignalValue before = wireValue(outs[0]);
-        ASSERT_TRUE(phaseFour->runIteration());
-        if (wireValue(outs[0]) != before) seen.push_back({now(), wireValue(outs[0])});
-    }
-    EXPECT_EQ(seen, (std::vector<std::pair<SimTime, SignalValue>>{{mediumQuickTime, XXX},
-                                                                  {mediumLazyTime, ONE}}));
+    History h;
+    h.wires = outs;
+    ASSERT_TRUE(h.stepUntilSettled());
+    expectRecord(h, 0, 0, {{mediumQuickTime, XXX}, {mediumLazyTime, ONE}});
 }
 
 TEST(DecoderPart, OneLineForTheValueWhileEnabled) {

@@ -25,8 +25,7 @@ const SignalValue allValues[5] = {Z, U, X, H, O};
 // directly, without the XXX step of a transition, so a test input can hold
 // any of the five values.
 void setInputs(std::initializer_list<std::pair<int, SignalValue>> inputs) {
-    SimTime t = phaseFour->time + 1;
-    for (const auto& p : inputs) phaseFour->skewHeap.add(Event(t, signalChange, p.first, p.second));
+    for (const auto& p : inputs) injectChange(p.first, p.second);
 }
 
 std::string exactly(const std::string& s) { return s; }

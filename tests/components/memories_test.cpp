@@ -14,14 +14,6 @@
 
 namespace {
 
-// Sets a wire one time unit from now.
-void put(int serial, SignalValue v) {
-    phaseFour->skewHeap.add(Event(now() + 1, signalChange, serial, v));
-}
-void putInt(const std::vector<int>& wires, uint64_t v) {
-    for (size_t i = 0; i < wires.size(); i++) put(wires[i], (v >> i) & 1 ? ONE : ZERO);
-}
-
 // A word as letters, most significant bit first: 0 1 U X Z.
 std::string word(const std::vector<int>& wires) {
     static const char letters[] = "0UXZ1";
@@ -33,14 +25,13 @@ std::string word(const std::vector<int>& wires) {
 // Settles the circuit and lists every change of the word as "time letters".
 std::string traceWord(const std::vector<int>& wires) {
     std::string out, last = word(wires);
-    while (!phaseFour->settled()) {
-        if (!phaseFour->runIteration()) break;
+    stepUntilSettled([&] {
         if (word(wires) != last) {
             last = word(wires);
             if (!out.empty()) out += ", ";
             out += std::to_string(now()) + " " + last;
         }
-    }
+    });
     return out;
 }
 
@@ -74,15 +65,15 @@ void startRam(int words = 64, bool file = false) {
 // One strobe pulse with the given enable, write address and data; the
 // read address is set too. Returns the changes of the output word.
 std::string writeWord(SignalValue en, int address, uint64_t d, int readAddress) {
-    put(enable, en);
-    putInt(waddr, address);
-    putInt(data, d);
-    putInt(raddr, readAddress);
-    put(strobe, ZERO);
+    injectChange(enable, en);
+    injectWord(waddr, address);
+    injectWord(data, d);
+    injectWord(raddr, readAddress);
+    injectChange(strobe, ZERO);
     traceWord(out);
-    put(strobe, ONE);
+    injectChange(strobe, ONE);
     std::string changes = traceWord(out);
-    put(strobe, ZERO);
+    injectChange(strobe, ZERO);
     traceWord(out);
     return changes;
 }
@@ -94,33 +85,33 @@ TEST(Ram, FirstEvaluationPostsXXXThenReadsUninitialized) {
     ASSERT_TRUE(phaseFour->runIteration());
     EXPECT_EQ(now(), 10u);
     EXPECT_EQ(word(out), "XXXXXXXX");
-    putInt(raddr, 5);
+    injectWord(raddr, 5);
     EXPECT_EQ(traceWord(out), "21 UUUUUUUU");
 }
 
 TEST(Ram, WriteThenReadInTheSameEvaluation) {
     startRam();
     settle();
-    put(enable, ONE);
-    putInt(waddr, 5);
-    putInt(data, 0xA5);
-    putInt(raddr, 5);
-    put(strobe, ZERO);
+    injectChange(enable, ONE);
+    injectWord(waddr, 5);
+    injectWord(data, 0xA5);
+    injectWord(raddr, 5);
+    injectChange(strobe, ZERO);
     EXPECT_EQ(traceWord(out), "21 UUUUUUUU");
     // The strobe rises at 22; the word read back is posted for 32.
-    put(strobe, ONE);
+    injectChange(strobe, ONE);
     EXPECT_EQ(traceWord(out), "32 10100101");
     // The write port waits in state 3 for the strobe to fall.
     EXPECT_EQ(phaseTwo->internal8BitVariables[ramIndex][0], 3);
-    put(strobe, ZERO);
+    injectChange(strobe, ZERO);
     traceWord(out);
     // A second rise with the enable ZERO stores nothing.
     EXPECT_EQ(writeWord(ZERO, 5, 0x3C, 5), "");
     EXPECT_EQ(word(out), "10100101");
     // An enable that rises while the strobe is high does not write either.
-    put(strobe, ONE);
+    injectChange(strobe, ONE);
     traceWord(out);
-    put(enable, ONE);
+    injectChange(enable, ONE);
     EXPECT_EQ(traceWord(out), "");
     EXPECT_EQ(word(out), "10100101");
 }
@@ -132,11 +123,11 @@ TEST(Ram, ReadAddressChangeAndDataOnlyChange) {
     writeWord(ONE, 5, 0xA5, 5);
     SimTime t = now();
     // 5 -> 6 gives word 6 ten units after the address changes, no XXX.
-    putInt(raddr, 6);
+    injectWord(raddr, 6);
     EXPECT_EQ(traceWord(out), std::to_string(t + 11) + " 01011010");
     // A data change alone makes the read port post its unchanged word.
     t = now();
-    putInt(data, 0xFF);
+    injectWord(data, 0xFF);
     EXPECT_EQ(traceWord(out), "");
     EXPECT_EQ(now(), t + 11);
 }
@@ -145,15 +136,15 @@ TEST(Ram, IndeterminateWriteAddress) {
     startRam();
     settle();
     writeWord(ONE, 5, 0xA5, 5);
-    put(enable, ONE);
-    putInt(waddr, 5);
-    put(waddr[2], XXX);
-    putInt(data, 0x11);
-    putInt(raddr, 5);
-    put(raddr[0], XXX);
+    injectChange(enable, ONE);
+    injectWord(waddr, 5);
+    injectChange(waddr[2], XXX);
+    injectWord(data, 0x11);
+    injectWord(raddr, 5);
+    injectChange(raddr[0], XXX);
     traceWord(out);
     std::string err = captureStderr([] {
-        put(strobe, ONE);
+        injectChange(strobe, ONE);
         traceWord(out);
     });
     EXPECT_EQ(err,
@@ -161,10 +152,10 @@ TEST(Ram, IndeterminateWriteAddress) {
               "     Attempt to write with indeterminate write-port address.\n"
               "     The component is probably enabled when it shouldn't be.\n");
     EXPECT_EQ(word(out), "XXXXXXXX");
-    putInt(raddr, 5);
+    injectWord(raddr, 5);
     traceWord(out);
     EXPECT_EQ(word(out), "10100101");
-    putInt(raddr, 1);
+    injectWord(raddr, 1);
     traceWord(out);
     EXPECT_EQ(word(out), "UUUUUUUU");
 }
@@ -172,16 +163,16 @@ TEST(Ram, IndeterminateWriteAddress) {
 TEST(Ram, HizIsStoredAsXXX) {
     startRam();
     settle();
-    put(enable, ONE);
-    putInt(waddr, 9);
-    putInt(raddr, 9);
-    putInt(data, 0xA5);
-    put(strobe, ZERO);
+    injectChange(enable, ONE);
+    injectWord(waddr, 9);
+    injectWord(raddr, 9);
+    injectWord(data, 0xA5);
+    injectChange(strobe, ZERO);
     traceWord(out);
-    put(data[3], HIZ);
-    put(data[6], UNINITIALIZED);
+    injectChange(data[3], HIZ);
+    injectChange(data[6], UNINITIALIZED);
     traceWord(out);
-    put(strobe, ONE);
+    injectChange(strobe, ONE);
     traceWord(out);
     EXPECT_EQ(word(out), "1U10X101");
 }
@@ -194,7 +185,7 @@ TEST(Ram, StorageIsClearedAtRestart) {
     reStart = 1;
     ASSERT_TRUE(phaseFour->runIteration());
     settle();
-    putInt(raddr, 5);
+    injectWord(raddr, 5);
     traceWord(out);
     EXPECT_EQ(word(out), "UUUUUUUU");
 }
@@ -211,7 +202,7 @@ TEST(Ram, AddressesBeyondTheLastWord) {
               "     Attempt to write at write-port address 50, beyond the last word 47.\n"
               "     Nothing is stored.\n");
     EXPECT_EQ(word(out), "XXXXXXXX");
-    putInt(raddr, 47);
+    injectWord(raddr, 47);
     traceWord(out);
     EXPECT_EQ(word(out), "10000001");
 }
@@ -221,7 +212,7 @@ TEST(RegisterFile, WordZeroReadsZero) {
     EXPECT_STREQ(phaseTwo->decal[ramIndex], "RegFile");
     settle();
     // Word 0 reads ZERO even before anything is written.
-    putInt(raddr, 0);
+    injectWord(raddr, 0);
     traceWord(out);
     EXPECT_EQ(word(out), "00000000");
     writeWord(ONE, 0, 0xFF, 0);
@@ -261,19 +252,19 @@ TEST(Ram, PortLayout) {
     buildCircuit(buildTwoPorts);
     ASSERT_EQ(phaseTwo->numberOfControlInputs[1], 12);
     settle();
-    put(en0, ONE);
-    put(en1, ONE);
-    put(st0, ZERO);
-    put(st1, ZERO);
-    putInt(wa0, 1);
-    putInt(wa1, 2);
-    putInt(d0, 0x6);
-    putInt(d1, 0x9);
-    putInt(ra0, 2);
-    putInt(ra1, 1);
+    injectChange(en0, ONE);
+    injectChange(en1, ONE);
+    injectChange(st0, ZERO);
+    injectChange(st1, ZERO);
+    injectWord(wa0, 1);
+    injectWord(wa1, 2);
+    injectWord(d0, 0x6);
+    injectWord(d1, 0x9);
+    injectWord(ra0, 2);
+    injectWord(ra1, 1);
     settle();
-    put(st0, ONE);
-    put(st1, ONE);
+    injectChange(st0, ONE);
+    injectChange(st1, ONE);
     settle();
     EXPECT_EQ(word(o0), "1001");
     EXPECT_EQ(word(o1), "0110");
@@ -300,16 +291,16 @@ TEST(Ram, WordsWiderThanSixteenWires) {
     EXPECT_EQ(phaseTwo->integerParameters[1][6], 8);  // numberOf32BitWords
     settle();
     for (int a = 0; a < 4; a++) {
-        putInt(wideAddr, a << 2 | a);  // write and read address a
-        putInt(wideData, 0xABCDE + a);
-        put(wideStrobe, ZERO);
+        injectWord(wideAddr, a << 2 | a);  // write and read address a
+        injectWord(wideData, 0xABCDE + a);
+        injectChange(wideStrobe, ZERO);
         settle();
-        put(wideStrobe, ONE);
+        injectChange(wideStrobe, ONE);
         settle();
     }
     for (int a = 0; a < 4; a++) {
         SCOPED_TRACE(a);
-        putInt(wideAddr, a);
+        injectWord(wideAddr, a);
         settle();
         EXPECT_EQ(wireInt(wideOut.data(), 20), 0xABCDE + a);
     }
@@ -372,11 +363,11 @@ TEST(Rom, WordsFromContents) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.address);
-        putInt(romIn, r.address);
+        injectWord(romIn, r.address);
         settle();
         EXPECT_EQ(wireInt(romOut.data(), 16), r.word);
     }
-    put(romIn[4], XXX);
+    injectChange(romIn[4], XXX);
     settle();
     EXPECT_EQ(word(romOut), std::string(16, 'X'));
 }
@@ -386,12 +377,12 @@ TEST(Rom, OutputDelays) {
     romWidth = 6, romWords = 64, romBits = 16;
     buildCircuit(buildRom);
     settle();
-    putInt(romIn, 1);
+    injectWord(romIn, 1);
     settle();
     SimTime t = now();
     // Word 1 (0x0203) to word 2 (0x0405): the address changes at t + 1;
     // bits 10, 9, 2 and 1 change.
-    putInt(romIn, 2);
+    injectWord(romIn, 2);
     std::string expected = std::to_string(t + 18) + " 00000XX000000XX1, " + std::to_string(t + 24) +
                            " 0000010000000101";
     EXPECT_EQ(traceWord(romOut), expected);
@@ -406,7 +397,7 @@ TEST(Rom, WordNarrowerThanItsBytes) {
     buildCircuit(buildRom);
     EXPECT_EQ(phaseTwo->integerParameters[1][2], 2);
     EXPECT_EQ(phaseTwo->numberOfByteParameters[1], 8);
-    putInt(romIn, 3);
+    injectWord(romIn, 3);
     settle();
     EXPECT_EQ(wireInt(romOut.data(), 12), 0x5A3);
 }

@@ -178,11 +178,12 @@ void buildWideByteProbeH() {
 
 TEST(ProbeByte, RegistrationAndWidthCheck) {
     // Eight wires: no text output without a window.
-    EXPECT_EQ(captureStderr([] {
-                  buildCircuit(buildByteProbes);
-                  settle();
-              }),
-              "There are 3 components.\nThere are 10 signals.\n");
+    expectMessages(
+        [] {
+            buildCircuit(buildByteProbes);
+            settle();
+        },
+        "There are 3 components.\nThere are 10 signals.\n");
     EXPECT_STREQ(phaseTwo->decal[1], "byte");
     EXPECT_STREQ(phaseTwo->decal[2], "lbl");
     EXPECT_EQ(phaseTwo->drawDynamic[1], probebyte);
@@ -232,7 +233,7 @@ TEST(Probe, TextLineWithoutWindow) {
     EXPECT_EQ(err, expected);
     // With a window the probe draws its pane instead of writing.
     useXDisplay = 1;
-    EXPECT_EQ(captureStderr([] { probe(1); }), "");
+    expectMessages([] { probe(1); }, "");
     useXDisplay = 0;
 }
 

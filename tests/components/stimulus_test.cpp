@@ -19,12 +19,6 @@ const char* name(SignalValue v) {
     return names[v];
 }
 
-bool anyActivated() {
-    for (int w = 0; w < phaseThree->activationWords; w++)
-        if (phaseThree->componentsActivated[w]) return true;
-    return false;
-}
-
 // Runs the loop until it settles, ends, or has applied the events of time
 // `until` (or would pass it with nothing activated), and lists every change
 // of the wire as "time VALUE". Components activated by the last events are

@@ -24,9 +24,7 @@ const SignalValue Z = ZERO, U = UNINITIALIZED, X = XXX, H = HIZ, O = ONE;
 // Each wire takes its value one time unit after the present time, directly
 // (without the XXX step of a transition); then the circuit settles.
 void applyInputs(const std::vector<int>& wires, const std::vector<SignalValue>& values) {
-    SimTime t = phaseFour->time + 1;
-    for (size_t i = 0; i < wires.size(); i++)
-        phaseFour->skewHeap.add(Event(t, signalChange, wires[i], values[i]));
+    for (size_t i = 0; i < wires.size(); i++) injectChange(wires[i], values[i]);
     ASSERT_TRUE(settle());
 }
 
@@ -168,8 +166,8 @@ TEST(DffPart, MediumDelaysOnTheOutput) {
     ASSERT_TRUE(settle());
     applyInputs(ins, {O, Z, Z, Z});  // reset: Q ZERO
     SimTime asked = now() + 1;
-    phaseFour->skewHeap.add(Event(asked, signalChange, ins[0], ZERO));
-    phaseFour->skewHeap.add(Event(asked, signalChange, ins[3], ONE));
+    injectChange(ins[0], ZERO, asked);
+    injectChange(ins[3], ONE, asked);
     EXPECT_EQ(changesOf(outs[0], asked), (Changes{{mediumQuickTime, X}, {mediumLazyTime, O}}));
 }
 
@@ -208,7 +206,7 @@ void randomStimulus() {
             SignalValue v = pick < 2  ? indefinite[random() % 3]
                             : control ? (pick < 9 ? Z : O)
                                       : (pick % 2 ? O : Z);
-            phaseFour->skewHeap.add(Event(t, signalChange, ins[i], v));
+            injectChange(ins[i], v, t);
         }
     }
 }
@@ -246,8 +244,7 @@ History run(void (*circuit)(), void (*stimulus)(), SimTime until, bool dffs) {
     EXPECT_EQ(phaseThree->anyPassiveInputs, dffs);
     History h;
     for (int w = 0; w < phaseTwo->numberOfSignals; w++) h.wires.push_back(w);
-    h.note();
-    while (!phaseFour->settled() && now() <= until && phaseFour->runIteration()) h.note();
+    h.stepUntilSettled(until);
     return h;
 }
 }  // namespace passive
@@ -420,8 +417,7 @@ TEST(CounterPart, ClockedInTransitionWaitsForAClear) {
     // fall comes at t+16.
     SimTime t = now();
     const std::pair<SimTime, SignalValue> clock[] = {{1, O}, {2, Z}, {10, O}, {16, Z}};
-    for (const auto& e : clock)
-        phaseFour->skewHeap.add(Event(t + e.first, signalChange, ins[0], e.second));
+    for (const auto& e : clock) injectChange(ins[0], e.second, t + e.first);
     std::string err = captureStderr([] { ASSERT_TRUE(settle()); });
     EXPECT_EQ(err, "Counter clocked when the count is in transition\n");
     EXPECT_EQ(valuesOf(outs), (std::vector<SignalValue>{Z, Z, O}));

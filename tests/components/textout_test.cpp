@@ -18,12 +18,6 @@
 
 namespace {
 
-void put(int serial, SignalValue v) {
-    phaseFour->skewHeap.add(Event(now() + 1, signalChange, serial, v));
-}
-void putInt(const std::vector<int>& wires, uint64_t v) {
-    for (size_t i = 0; i < wires.size(); i++) put(wires[i], (v >> i) & 1 ? ONE : ZERO);
-}
 // What the circuit writes on the error stream until it settles.
 std::string settled() {
     return captureStderr([] { settle(); });
@@ -47,9 +41,9 @@ void buildStderr() {
 
 // One firing: the code is set with the strobe low, then the strobe rises.
 std::string strobeOut() {
-    put(strobe, ZERO);
+    injectChange(strobe, ZERO);
     settle();
-    put(strobe, ONE);
+    injectChange(strobe, ONE);
     return settled();
 }
 
@@ -57,7 +51,7 @@ std::string strobeOut() {
 
 TEST(Stderr, Characters) {
     buildCircuit(buildStderr);
-    put(enable, ONE);
+    injectChange(enable, ONE);
     settle();
     struct Row {
         int code;  // -1: bit 2 XXX
@@ -72,12 +66,12 @@ TEST(Stderr, Characters) {
     // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
-        putInt(code, r.code);
+        injectWord(code, r.code);
         EXPECT_EQ(strobeOut(), r.written);
     }
-    putInt(code, 65);
+    injectWord(code, 65);
     settle();
-    put(code[2], XXX);
+    injectChange(code[2], XXX);
     EXPECT_EQ(strobeOut(), undefinedBits("Stderr"));
 }
 
@@ -85,7 +79,7 @@ TEST(Stderr, Characters) {
 // enable is ONE when the strobe is first seen ONE.
 TEST(Stderr, StrobeCycle) {
     buildCircuit(buildStderr);
-    putInt(code, 65);
+    injectWord(code, 65);
     settle();
     struct Step {
         SignalValue enable, strobe;  // HIZ here: leave the wire as it is
@@ -112,20 +106,20 @@ TEST(Stderr, StrobeCycle) {
     int n = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(n++);
-        if (s.enable != HIZ) put(enable, s.enable);
-        if (s.strobe != HIZ) put(strobe, s.strobe);
+        if (s.enable != HIZ) injectChange(enable, s.enable);
+        if (s.strobe != HIZ) injectChange(strobe, s.strobe);
         EXPECT_EQ(settled(), s.written);
     }
 }
 
 TEST(Stderr, StrobeAlreadyHighWhenTheEnableBecomesDefinite) {
     buildCircuit(buildStderr);
-    putInt(code, 65);
-    put(strobe, ONE);
+    injectWord(code, 65);
+    injectChange(strobe, ONE);
     EXPECT_EQ(settled(), "");  // waiting for a definite enable
-    put(enable, ONE);
+    injectChange(enable, ONE);
     EXPECT_EQ(settled(), "");  // armed in this evaluation
-    putInt(code, 66);
+    injectWord(code, 66);
     EXPECT_EQ(settled(), "B");  // the next evaluation fires
 }
 
@@ -148,15 +142,15 @@ void buildHexThenInt() { buildNumbers(true, true); }
 
 // Sets the data (with one wire optionally indefinite) and fires once.
 std::string fire(uint64_t value, int oddBit = -1, SignalValue odd = XXX) {
-    put(ctlEnable, ONE);
-    put(ctlStrobe, ZERO);
-    putInt(data, value);
+    injectChange(ctlEnable, ONE);
+    injectChange(ctlStrobe, ZERO);
+    injectWord(data, value);
     settle();
     if (oddBit >= 0) {
-        put(data[oddBit], odd);
+        injectChange(data[oddBit], odd);
         settle();
     }
-    put(ctlStrobe, ONE);
+    injectChange(ctlStrobe, ONE);
     return settled();
 }
 }  // namespace
@@ -183,7 +177,7 @@ TEST(IntOut, Numbers) {
         buildCircuit(buildIntOut);
         EXPECT_EQ(fire(r.value, r.oddBit), r.written);
         // Data changes alone write nothing.
-        putInt(data, r.value ^ 1);
+        injectWord(data, r.value ^ 1);
         EXPECT_EQ(settled(), "");
     }
     dataWidth = 8;
@@ -222,7 +216,7 @@ TEST(HexOut, StreamIsDecimalAgainAfterwards) {
     buildCircuit(buildHexThenInt);
     EXPECT_EQ(fire(0x1A), "1a26\n");
     // Also after an evaluation that does not fire.
-    put(ctlStrobe, ZERO);
+    injectChange(ctlStrobe, ZERO);
     EXPECT_EQ(captureStderr([] {
                   settle();
                   std::cerr << 26;
@@ -248,24 +242,24 @@ bool lostWriteEndsTheRun() {
 }
 void fireStderr() {
     buildCircuit(buildStderr);
-    put(enable, ONE);
-    putInt(code, 65);
-    put(strobe, ZERO);
+    injectChange(enable, ONE);
+    injectWord(code, 65);
+    injectChange(strobe, ZERO);
     settle();
-    put(strobe, ONE);
+    injectChange(strobe, ONE);
 }
 void fireNumber(void (*build)(), int oddBit) {
     dataWidth = 8;
     buildCircuit(build);
-    put(ctlEnable, ONE);
-    put(ctlStrobe, ZERO);
-    putInt(data, 200);
+    injectChange(ctlEnable, ONE);
+    injectChange(ctlStrobe, ZERO);
+    injectWord(data, 200);
     settle();
     if (oddBit >= 0) {
-        put(data[oddBit], HIZ);
+        injectChange(data[oddBit], HIZ);
         settle();
     }
-    put(ctlStrobe, ONE);
+    injectChange(ctlStrobe, ONE);
 }
 }  // namespace
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+
+#include <X11/Xlib.h>
 
 #include "circuits.h"
 #include "display/panes.h"

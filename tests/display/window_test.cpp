@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <X11/Xutil.h>
+
 #include "circuits.h"
 #include "display/panes.h"
 #include "display/rendering.h"
@@ -261,8 +263,7 @@ TEST(Window, ControlKeysChangeTheDisplayLevel) {
     v.paneCentre(probeInModule, ix, iy);
     // A repaint is the baseline: it also wipes the corner pixels that the
     // earlier glyphs of the switch's pane left beside its box.
-    key(run.window, "ctrl+l");
-    Picture level1 = settled(run.window);
+    Picture level1 = repaintedBy(run.window, "ctrl+l");
     EXPECT_EQ(level1.at(bx, by), black);  // the module box
     EXPECT_NE(level1.at(ix + 3, iy), colourONE);
     key(run.window, "ctrl+m");
@@ -289,15 +290,11 @@ TEST(Window, LinesOffAndOnAndRepaintGiveTheSamePicture) {
     REQUIRE_X_SERVER();
     ProbesRun run;
     ASSERT_NE(run.window, 0u) << run.program.err();
-    key(run.window, "ctrl+l");
-    Picture base = settled(run.window);
-    key(run.window, "F2");
-    Picture noLines = settled(run.window);
+    Picture base = repaintedBy(run.window, "ctrl+l");
+    Picture noLines = repaintedBy(run.window, "F2");
     EXPECT_GT(noLines.differences(base), 200);
-    key(run.window, "F2");
-    EXPECT_EQ(settled(run.window).differences(base), 0);
-    key(run.window, "ctrl+l");
-    EXPECT_EQ(settled(run.window).differences(base), 0);
+    EXPECT_EQ(repaintedBy(run.window, "F2").differences(base), 0);
+    EXPECT_EQ(repaintedBy(run.window, "ctrl+l").differences(base), 0);
     run.exitWithF10();
 }
 
@@ -309,12 +306,15 @@ TEST(Window, DraggingTheSubwindowThereAndBackErasesCleanly) {
     mouseTo(run.window, 512, 412);
     xdotool("mousedown 1");
     mouseTo(run.window, 552, 442);
+    // The frame's new top-left corner shows once the drag is drawn.
+    EXPECT_TRUE(waitForPixel(run.window, 424, 339, red));
     Picture moved = settled(run.window);
     EXPECT_GT(moved.differences(base), 100);
-    EXPECT_EQ(moved.at(424, 339), red);  // the frame's new top-left corner
+    EXPECT_EQ(moved.at(424, 339), red);
     mouseTo(run.window, 512, 412);
     xdotool("mouseup 1");
-    EXPECT_EQ(settled(run.window).differences(base), 0);
+    EXPECT_TRUE(waitFor([&] { return grab(run.window) == base; }))
+        << grab(run.window).differences(base) << " pixels differ";
     run.exitWithF10();
 }
 
@@ -322,10 +322,8 @@ TEST(Window, ZoomAndResetRedraw) {
     REQUIRE_X_SERVER();
     ProbesRun run;
     ASSERT_NE(run.window, 0u) << run.program.err();
-    key(run.window, "F2");
-    Picture noLines = settled(run.window);
-    key(run.window, "F2");
-    Picture base = settled(run.window);
+    Picture noLines = repaintedBy(run.window, "F2");
+    Picture base = repaintedBy(run.window, "F2");
     // Button 2 makes the subwindow the view.
     mouseTo(run.window, 200, 200);
     xdotool("click 2");
@@ -473,13 +471,21 @@ TEST(Window, StatusLineOption) {
             for (int x = 32; x < 200; x++) n += p.at(x, y) != white;
         return n;
     };
+    // The run draws the status line, when it is on, with the probes'
+    // values: once a probe shows its value the run has drawn.
+    View v;
+    int px, py;
+    v.paneCentre(probeSwitch, px, py);
     ProbesRun quiet;
     ASSERT_NE(quiet.window, 0u);
+    ASSERT_TRUE(waitForPixel(quiet.window, px, py, colourZERO));
     EXPECT_EQ(inked(settled(quiet.window)), 0);
     quiet.exitWithF10();
     ProbesRun status({"-t"});
     ASSERT_NE(status.window, 0u);
-    EXPECT_GT(inked(settled(status.window)), 20);
+    ASSERT_TRUE(waitForPixel(status.window, px, py, colourZERO));
+    EXPECT_TRUE(waitFor([&] { return inked(grab(status.window)) > 20; }))
+        << inked(grab(status.window));
     status.exitWithF10();
 }
 
@@ -640,8 +646,7 @@ TEST(Window, DrawingTogglesComeBackWhenPressedTwice) {
     REQUIRE_X_SERVER();
     ProbesRun run;
     ASSERT_NE(run.window, 0u) << run.program.err();
-    key(run.window, "ctrl+l");
-    Picture base = settled(run.window);
+    Picture base = repaintedBy(run.window, "ctrl+l");
     struct Row {
         const char* key;
         bool changes;
@@ -655,11 +660,9 @@ TEST(Window, DrawingTogglesComeBackWhenPressedTwice) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
-        key(run.window, r.key);
-        Picture once = settled(run.window);
+        Picture once = repaintedBy(run.window, r.key);
         EXPECT_EQ(once.differences(base) > 50, r.changes);
-        key(run.window, r.key);
-        EXPECT_EQ(settled(run.window).differences(base), 0);
+        EXPECT_EQ(repaintedBy(run.window, r.key).differences(base), 0);
     }
     run.exitWithF10();
 }
@@ -668,8 +671,7 @@ TEST(Window, ArrowKeysChangeTheSlowDownShownInTheStatusLine) {
     REQUIRE_X_SERVER();
     ProbesRun run({"-t"});
     ASSERT_NE(run.window, 0u) << run.program.err();
-    auto statusLine = [&] {
-        Picture p = settled(run.window);
+    auto statusLine = [&](const Picture& p) {
         Picture line;
         line.w = 300;
         line.h = 20;
@@ -677,16 +679,24 @@ TEST(Window, ArrowKeysChangeTheSlowDownShownInTheStatusLine) {
             for (int x = 0; x < 300; x++) line.px.push_back(p.at(x, y));
         return line;
     };
-    Picture fullSpeed = statusLine();
+    auto shows = [&](const Picture& line) {
+        return waitFor([&] { return statusLine(grab(run.window)) == line; });
+    };
+    auto changesFrom = [&](const Picture& line) {
+        return waitFor([&] { return statusLine(grab(run.window)) != line; });
+    };
+    Picture fullSpeed = statusLine(settled(run.window));
     key(run.window, "Left");
-    Picture slower = statusLine();
+    EXPECT_TRUE(changesFrom(fullSpeed));
+    Picture slower = statusLine(settled(run.window));
     EXPECT_NE(slower, fullSpeed);
     key(run.window, "Right");
-    EXPECT_EQ(statusLine(), fullSpeed);
+    EXPECT_TRUE(shows(fullSpeed));
     key(run.window, "Left Left");
-    EXPECT_NE(statusLine(), fullSpeed);
+    EXPECT_TRUE(changesFrom(fullSpeed));
+    EXPECT_NE(statusLine(settled(run.window)), fullSpeed);
     key(run.window, "Up");
-    EXPECT_EQ(statusLine(), fullSpeed);
+    EXPECT_TRUE(shows(fullSpeed));
     run.exitWithF10();
 }
 
@@ -694,8 +704,7 @@ TEST(Window, ExposedPartsAreRedrawn) {
     REQUIRE_X_SERVER();
     ProbesRun run;
     ASSERT_NE(run.window, 0u) << run.program.err();
-    key(run.window, "ctrl+l");
-    Picture base = settled(run.window);
+    Picture base = repaintedBy(run.window, "ctrl+l");
     Display* d = Server::get().display;
     Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 150, 100, 500, 500, 0, 0, 0);
     XMapRaised(d, cover);

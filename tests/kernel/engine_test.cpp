@@ -286,15 +286,15 @@ TEST(RunLoop, LaterEventOfOneTimeDecidesTheWireAndActivates) {
     ASSERT_TRUE(settle());
     evaluations.clear();
     SimTime t = now() + 5;
-    phaseFour->skewHeap.add(Event(t, signalChange, inWire, ZERO));
-    phaseFour->skewHeap.add(Event(t, signalChange, inWire, XXX));
+    injectChange(inWire, ZERO, t);
+    injectChange(inWire, XXX, t);
     ASSERT_TRUE(phaseFour->runIteration());
     EXPECT_EQ(wireValue(inWire), XXX);
     EXPECT_TRUE(phaseThree->isActivated(1));
     // An event equal to the present value changes nothing and activates nobody.
     phaseFour->runIteration();
     evaluations.clear();
-    phaseFour->skewHeap.add(Event(now() + 1, signalChange, inWire, XXX));
+    injectChange(inWire, XXX);
     phaseFour->runIteration();
     EXPECT_FALSE(phaseThree->isActivated(1));
 }
@@ -346,7 +346,7 @@ TEST(RunLoop, PassiveInputsActivateWithoutEvaluating) {
         // restart. Then the part's inputs are passive as marked.
         auto evaluatedAfter = [&](int input, SignalValue v) {
             evaluations.clear();
-            phaseFour->skewHeap.add(Event(now() + 1, signalChange, passiveIns[input], v));
+            injectChange(passiveIns[input], v);
             EXPECT_TRUE(settle());
             bool evaluated = false;
             for (const auto& ev : evaluations) evaluated |= ev.second == passivePart;
@@ -365,7 +365,7 @@ TEST(RunLoop, PassiveInputsActivateWithoutEvaluating) {
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << "variant " << (int)variant << ", input " << r.input
                                             << " to " << r.value);
-            phaseFour->skewHeap.add(Event(now() + 1, signalChange, passiveIns[r.input], r.value));
+            injectChange(passiveIns[r.input], r.value);
             ASSERT_TRUE(phaseFour->runIteration());
             EXPECT_TRUE(phaseThree->isActivated(passivePart));
             evaluations.clear();
@@ -392,7 +392,7 @@ TEST(RunLoop, AWireOnAnActivePortEvaluatesThoughAlsoOnAPassiveOne) {
     ASSERT_TRUE(settle());
     for (SignalValue v : {ONE, XXX, ZERO}) {
         evaluations.clear();
-        phaseFour->skewHeap.add(Event(now() + 1, signalChange, passiveIns[0], v));
+        injectChange(passiveIns[0], v);
         ASSERT_TRUE(settle());
         EXPECT_EQ(evaluations.size(), 1u) << "to " << v;
     }

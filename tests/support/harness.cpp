@@ -47,10 +47,7 @@ void runUntil(SimTime t) {
         if (!phaseFour->skewHeap.isEmpty() && phaseFour->skewHeap.min().time > t &&
             phaseFour->time <= t) {
             // Evaluate what is activated at the present time, but do not advance.
-            bool anyActive = false;
-            for (int w = 0; w < phaseThree->activationWords; w++)
-                if (phaseThree->componentsActivated[w]) anyActive = true;
-            if (!anyActive) return;
+            if (!anyActivated()) return;
         }
         if (phaseFour->time > t) return;
         if (!phaseFour->runIteration()) return;
@@ -75,19 +72,6 @@ void pressKey(char keyChar) { CharacterKeyOperate((signed char)keyChar); }
 
 std::vector<int> serials(const Signal& s) {
     return std::vector<int>(s.serialNumber, s.serialNumber + s.length);
-}
-
-Changes changesOf(int wire, SimTime from) {
-    Changes seen;
-    SignalValue last = wireValue(wire);
-    while (!phaseFour->settled()) {
-        if (!phaseFour->runIteration()) break;
-        if (wireValue(wire) != last) {
-            last = wireValue(wire);
-            seen.push_back({now() - from, last});
-        }
-    }
-    return seen;
 }
 
 void expectCounted(void (*build)(), const std::string& message) {
@@ -119,6 +103,19 @@ static std::string captureFd(int fd, const std::function<void()>& f) {
 
 std::string captureStderr(const std::function<void()>& f) { return captureFd(2, f); }
 std::string captureStdout(const std::function<void()>& f) { return captureFd(1, f); }
+
+Messages captureMessages(const std::function<void()>& f) {
+    Messages m;
+    m.outputText = captureStdout([&] { m.errorText = captureStderr(f); });
+    return m;
+}
+
+void expectMessages(const std::function<void()>& f, const std::string& errorText,
+                    const std::string& outputText) {
+    Messages m = captureMessages(f);
+    EXPECT_EQ(m.errorText, errorText) << "on the error stream";
+    EXPECT_EQ(m.outputText, outputText) << "on standard output";
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

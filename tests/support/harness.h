@@ -1,10 +1,10 @@
 // Test harness: builds a test's own circuit in-process, headless unless the
 // test asks for the window, and steps the run loop until the circuit
-// settles; also runs the real executables.
+// settles; also runs the real executables and captures what code writes.
+// Test inputs and traced wires are in trace.h.
 #ifndef TOVRIN_HARNESS_H
 #define TOVRIN_HARNESS_H
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +14,7 @@
 #include "kernel/engine.h"
 #include "kernel/options.h"
 #include "tovrin_signal.h"
+#include "trace.h"
 
 // Fresh kernel and options (-X unless withWindow), the driver's start-up
 // (startUp: build, flattening, which prints the two counts or stops after
@@ -47,12 +48,6 @@ void pressKey(char keyChar);
 // The serial numbers of a signal's wires, bit 0 first.
 std::vector<int> serials(const Signal& s);
 
-typedef std::vector<std::pair<SimTime, SignalValue>> Changes;
-
-// Runs the loop one iteration at a time until the circuit rests and lists
-// every change of `wire` as (time after `from`, new value).
-Changes changesOf(int wire, SimTime from);
-
 // A construction error that is counted, not fatal at once: built
 // in-process, build writes exactly message and counts one error with its
 // one component placed; through the driver the program then stops with
@@ -72,43 +67,19 @@ struct FatalExitThrown {
 std::string captureStderr(const std::function<void()>& f);
 std::string captureStdout(const std::function<void()>& f);
 
+// What f writes to both streams.
+struct Messages {
+    std::string errorText, outputText;
+};
+Messages captureMessages(const std::function<void()>& f);
+// Expects f to write exactly errorText to the error stream and outputText
+// to standard output.
+void expectMessages(const std::function<void()>& f, const std::string& errorText,
+                    const std::string& outputText = "");
+
 // Runs a shell command line, capturing its streams; returns the exit
 // status (128+signal when killed, -1 on timeout).
 int runCommand(const std::string& cmd, std::string* out, std::string* err, int timeoutSeconds = 60);
-
-// Every change of some wires with its time. Each iteration of the run
-// loop applies the events of one time point, so stepping the loop one
-// iteration at a time and noting the wires after each gives their values
-// at every time.
-struct History {
-    std::vector<int> wires;
-    std::vector<std::vector<std::pair<SimTime, SignalValue>>> changes;
-
-    void note() {
-        changes.resize(wires.size());
-        for (size_t i = 0; i < wires.size(); i++) {
-            SignalValue v = wireValue(wires[i]);
-            if (changes[i].empty() || changes[i].back().second != v)
-                changes[i].push_back({now(), v});
-        }
-    }
-    void stepUntilSettled() {
-        note();
-        while (!phaseFour->settled() && phaseFour->runIteration()) note();
-    }
-    SignalValue at(size_t i, SimTime t) const {
-        SignalValue v = UNINITIALIZED;
-        for (const auto& c : changes[i])
-            if (c.first <= t) v = c.second;
-        return v;
-    }
-    // Time of the last change of wires first..first+n-1 (indices into wires).
-    SimTime lastChange(size_t first, size_t n) const {
-        SimTime t = 0;
-        for (size_t i = first; i < first + n; i++) t = std::max(t, changes[i].back().first);
-        return t;
-    }
-};
 
 // Reads a file into a string (golden files).
 std::string readFile(const std::string& path);
