@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <X11/Xutil.h>
@@ -542,9 +543,20 @@ TEST(Window, KeyboardMappingChangesDoNotPileUp) {
     REQUIRE_X_SERVER();
     // xdotool types a character outside the keymap by remapping a spare
     // keycode, and every remapping sends each client keyboard mapping
-    // events, which the window's polls must take too. 3,000 such keys
-    // leave about 5 MB of events queued when they are left, at every round.
+    // events, which the window's polls must take too. Left queued, each
+    // round of 3,000 such keys adds about 5 MB to the program. Taken, the
+    // program keeps the size that its busiest moment gave it (the events
+    // are read in batches, so how many wait at once varies with the load):
+    // after a first round, two more add less than one round's pile-up.
+    // Under AddressSanitizer freed memory waits in a quarantine instead of
+    // being used again, which would grow the program as a pile-up does: the
+    // program under test runs without one.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string options = sanitizerOptions ? sanitizerOptions : "";
+    setenv("ASAN_OPTIONS", (options + ":quarantine_size_mb=0").c_str(), 1);
     ProbesRun run;
+    if (sanitizerOptions) setenv("ASAN_OPTIONS", options.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
     ASSERT_NE(run.window, 0u) << run.program.err();
     pid_t pid = run.program.processId();
     View v;
@@ -555,18 +567,20 @@ TEST(Window, KeyboardMappingChangesDoNotPileUp) {
         remapping += {char(0xce), char(0xb1 + i % 15)};
         remapping += {char(0xd0), char(0xb0 + i % 16)};
     }
-    // A first round brings the keyboard handling and the queue's nodes to
-    // their working size (the events are read in batches that the polls
-    // then take); a second round must not add to it.
-    xdotool("type --delay 0 '" + remapping + "'");
-    key(run.window, "a");
-    ASSERT_TRUE(waitForPixel(run.window, px, py, colourONE));
+    // Each round ends with key a, which must still work, read after every
+    // remapping of the round was delivered.
+    unsigned colour = colourZERO;
+    auto round = [&] {
+        xdotool("type --delay 0 '" + remapping + "'");
+        key(run.window, "a");
+        colour = colour == colourZERO ? colourONE : colourZERO;
+        EXPECT_TRUE(waitForPixel(run.window, px, py, colour));
+    };
+    round();
     long before = residentKb(pid);
-    xdotool("type --delay 0 '" + remapping + "'");
-    // Key a still works, read after every remapping was delivered.
-    key(run.window, "a");
-    EXPECT_TRUE(waitForPixel(run.window, px, py, colourZERO));
-    EXPECT_LE(residentKb(pid), before + 1024) << "before: " << before << " kB";
+    round();
+    round();
+    EXPECT_LE(residentKb(pid), before + 4096) << "before: " << before << " kB";
     // A layout change that stays: a spare keycode now gives the pound
     // sign, and a key typed on it is read with the new map.
     Display* d = Server::get().display;
