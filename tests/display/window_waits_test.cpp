@@ -193,6 +193,23 @@ TEST(WindowWaits, ClosedWindowEndsTheRunInEveryState) {
             c.close(w);
             EXPECT_EQ(run.wait(), 0) << run.err();
         }
+        // Mid-run at full speed: a free-running clock, whose probe's pane
+        // changes between two pictures once the run is under way.
+        for (const char* statusLine : {"", "-t"}) {
+            SCOPED_TRACE(std::string(c.what) + ", running " + statusLine);
+            std::vector<std::string> args;
+            if (*statusLine) args.push_back(statusLine);
+            Program run(fixture("display_clock"), args);
+            Window w = findWindow();
+            ASSERT_NE(w, 0u) << run.err();
+            ASSERT_TRUE(waitFor([&] {
+                Picture before = grab(w);
+                pause(20);
+                return grab(w) != before;
+            }));
+            c.close(w);
+            EXPECT_EQ(run.wait(), 0) << run.err();
+        }
     }
 }
 
