@@ -70,6 +70,7 @@ public:
     std::vector<int> passiveWords;
     std::vector<int> unprimedWords;
     int unprimedWordCount = 0;
+    // True from a (re)start until the pass that evaluates every component.
     bool startEvaluationPending = false;
     // At a (re)start: every input active until the components with passive
     // inputs have been evaluated twice.
