@@ -107,7 +107,6 @@ void PhaseThree::formActivationLists() {
     std::vector<std::vector<char>> evaluated(ns > 0 ? ns : 1);
     std::vector<int> lastEntered(ns > 0 ? ns : 1, -1);
     std::vector<int> counts(ns > 0 ? ns : 1, 0);
-    std::vector<char> passiveComponent(nc > 0 ? nc : 1, 0);
     auto visit = [&](bool fill) {
         std::fill(lastEntered.begin(), lastEntered.end(), -1);
         for (int c = 0; c < nc; c++) {
@@ -161,6 +160,7 @@ void PhaseThree::formActivationLists() {
     }
     activationMarkStart[ns] = pairs;
     activationMarks = new ActivationMark[pairs > 0 ? pairs : 1];
+    passiveComponents = new uint64_t[activationWords > 0 ? activationWords : 1]();
     for (int w = 0; w < ns; w++) {
         ActivationMark* m = activationMarks + activationMarkStart[w] - 1;
         for (int k = 0; k < lengthOfActivationList[w]; k++) {
@@ -174,7 +174,7 @@ void PhaseThree::formActivationLists() {
             if (evaluated[w][k] & onIndefinite) m->evaluateMask[1] |= bit;
             if (evaluated[w][k] != (onDefinite | onIndefinite)) {
                 anyPassiveInputs = true;
-                passiveComponent[c] = 1;
+                passiveComponents[c >> 6] |= bit;
             }
         }
     }
@@ -188,13 +188,9 @@ void PhaseThree::formActivationLists() {
         everyInputActiveMarks[p].evaluateMask[0] = all;
         everyInputActiveMarks[p].evaluateMask[1] = all;
     }
-    passiveComponents = new uint64_t[activationWords]();
     unprimed = new uint64_t[activationWords]();
-    for (int c = 0; c < nc; c++)
-        if (passiveComponent[c]) passiveComponents[c >> 6] |= uint64_t(1) << (c & 63);
     for (int w = 0; w < activationWords; w++)
         if (passiveComponents[w]) passiveWords.push_back(w);
-    unprimedWords.resize(passiveWords.size());
 }
 
 void PhaseThree::startPriming() {

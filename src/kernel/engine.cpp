@@ -361,8 +361,6 @@ __attribute__((noinline)) void PhaseFour::tsbTransitionFrom(SignalValue old, int
 // RUN LOOP
 // ============================================================================
 
-void msWait(int ms) { displayWaitFor(ms); }
-
 // The pause of a slowed step, 2^S milliseconds at the present level.
 static long long stepPause() {
     return 1LL << (stallLevel > maxStallLevel ? maxStallLevel : stallLevel);
@@ -553,7 +551,7 @@ bool PhaseFour::runIteration() {
         const auto start = std::chrono::steady_clock::now();
         for (long long left = stepPause(); left > 0;
              left = stepPause() - millisecondsSince(start)) {
-            msWait(int(left));
+            displayWaitFor(int(left));
             displayWaitPoll();
             if (done || reStart) break;
         }

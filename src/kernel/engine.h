@@ -147,7 +147,4 @@ private:
 
 extern PhaseFour* phaseFour;
 
-// Waits ms milliseconds, less when the window has an event to take first.
-void msWait(int ms);
-
 #endif
