@@ -127,11 +127,6 @@ int rowIndex(const char* caption) {
     return 0;
 }
 
-const char* valueName(SignalValue v) {
-    static const char* names[] = {"ZERO", "UNINITIALIZED", "XXX", "HIZ", "ONE"};
-    return names[v];
-}
-
 // A row's reading: a 16-bit row as four hex digits, a 4-bit tag as four
 // binary digits, a one-bit row as its value's name; a row whose bits all
 // hold the same other value as that value's name; anything else as one

@@ -14,11 +14,6 @@
 
 namespace {
 
-const char* name(SignalValue v) {
-    static const char* const names[] = {"ZERO", "UNINITIALIZED", "XXX", "HIZ", "ONE"};
-    return names[v];
-}
-
 // Runs the loop until it settles, ends, or has applied the events of time
 // `until` (or would pass it with nothing activated), and lists every change
 // of the wire as "time VALUE". Components activated by the last events are
@@ -32,7 +27,7 @@ std::string trace(int serial, SimTime until) {
         if (wireValue(serial) != last) {
             last = wireValue(serial);
             if (!out.empty()) out += ", ";
-            out += std::to_string(now()) + " " + name(last);
+            out += std::to_string(now()) + " " + valueName(last);
         }
         if (now() >= until) break;
     }

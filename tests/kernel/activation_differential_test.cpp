@@ -48,11 +48,6 @@ uint32_t fromEnvironment(const char* name, uint32_t fallback) {
     return s && *s ? (uint32_t)strtoul(s, nullptr, 0) : fallback;
 }
 
-const char* valueText(SignalValue v) {
-    static const char* const names[] = {"ZERO", "UNINITIALIZED", "XXX", "HIZ", "ONE"};
-    return v >= ZERO && v <= ONE ? names[v] : "?";
-}
-
 // ---- Circuits ------------------------------------------------------------------
 
 // One part as built, for the failure report and the coverage count.
@@ -619,7 +614,7 @@ std::string describe(const Circuit& c, const std::vector<Action>& actions, int a
                 s << (b ? " " : "") << phaseTwo->signalNames[w];
                 // The value of a mask constant's bit.
                 if (w > 1 && phaseTwo->constSignals[w])
-                    s << "=" << valueText(phaseTwo->signalInitializations[w]);
+                    s << "=" << valueName(phaseTwo->signalInitializations[w]);
             }
             s << ")";
         }
@@ -678,8 +673,8 @@ Difference difference(const Trace& fast, const Trace& plain) {
             SignalValue a = fast.wires[i * fast.wireCount + w];
             SignalValue b = plain.wires[i * plain.wireCount + w];
             if (a == b) continue;
-            s << "wire " << w << " (" << phaseTwo->signalNames[w] << ") is " << valueText(a)
-              << " with the shortcut and " << valueText(b) << " with every input active";
+            s << "wire " << w << " (" << phaseTwo->signalNames[w] << ") is " << valueName(a)
+              << " with the shortcut and " << valueName(b) << " with every input active";
             return {s.str(), i};
         }
         if (fast.queued[i] != plain.queued[i]) {

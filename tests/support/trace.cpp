@@ -75,10 +75,14 @@ Changes changesOf(int wire, SimTime from) {
     return h.since(0, from);
 }
 
-static std::string shown(const Changes& record) {
+const char* valueName(SignalValue v) {
     static const char* const names[] = {"ZERO", "UNINITIALIZED", "XXX", "HIZ", "ONE"};
+    return v >= ZERO && v <= ONE ? names[v] : "?";
+}
+
+static std::string shown(const Changes& record) {
     std::ostringstream out;
-    for (const auto& c : record) out << " " << c.first << ":" << names[c.second];
+    for (const auto& c : record) out << " " << c.first << ":" << valueName(c.second);
     return out.str();
 }
 

@@ -63,6 +63,9 @@ struct History {
 // every change of `wire` as (time after `from`, new value).
 Changes changesOf(int wire, SimTime from);
 
+// The value's name as the program writes it ("?" outside the five codes).
+const char* valueName(SignalValue v);
+
 // Expects the record of wires[i] since tracing began, as (time after
 // `from`, new value), to be `expected`; a failure lists both records with
 // the wire's name.
