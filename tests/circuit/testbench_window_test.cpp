@@ -84,4 +84,31 @@ TEST(TestBenchWindow, RegistersAfterPress39) {
     EXPECT_EQ(program.wait(), 0) << program.err();
 }
 
+// The keypad's digits work the switches as the digit keys do (for a
+// keyboard whose 0 and 1 are shifted keys): KP_0 releases reset, KP_1
+// raises and lowers the clock. xdotool types each as the keypad key at the
+// level that gives the digit, as Num Lock does.
+TEST(TestBenchWindow, KeypadDigitsWorkTheSwitches) {
+    REQUIRE_X_SERVER();
+    RegisterPanes panes;
+    Program program(std::string(TOVRIN_BIN_DIR) + "/tovrin", {});
+    Window window = findWindow();
+    ASSERT_NE(window, 0u) << program.err();
+    settled(window);
+    struct Press {
+        const char* key;
+        int pane;  // 0 reset, 1 clock
+        unsigned shows;
+    };
+    const Press presses[] = {{"KP_0", 0, white}, {"KP_1", 1, black}, {"KP_1", 1, white}};
+    for (const Press& p : presses) {
+        key(window, p.key);
+        EXPECT_TRUE(waitForPixel(window, panes.keyX[p.pane], panes.keyY[p.pane], p.shows))
+            << p.key;
+        settled(window);
+    }
+    key(window, "F10");
+    EXPECT_EQ(program.wait(), 0) << program.err();
+}
+
 }  // namespace
