@@ -749,9 +749,9 @@ TEST(ReadmeExamples, RomExample) {
     }
     const std::vector<std::string> shows =
         readmeMatch("r1 shows 0x55 from press ([0-9]+), the first press of cycle ([0-9]+)");
-    const std::vector<std::string> turns =
-        readmeMatch("turns r1 to 0x00F0 at press ([0-9]+)\\. For a clean start, put "
-                    "`memset\\(program, 0, romImageBytes\\);` before your bytes");
+    const std::vector<std::string> turns = readmeMatch(
+        "turns r1 to 0x00F0 at press ([0-9]+)\\. For a clean start, put "
+        "`memset\\(program, 0, romImageBytes\\);` before your bytes");
     ASSERT_EQ(shows.size(), 2u);
     ASSERT_EQ(turns.size(), 1u);
     const int from = std::stoi(shows[0]), until = std::stoi(turns[0]);
@@ -856,7 +856,8 @@ TEST(ReadmeExamples, ProgramRowRunsAlone) {
     const std::string command = readmeBlock("program-row-run");
     const std::string opening = "--gtest_filter='", build = "--target circuit_pipe_programs_test";
     // The set-up command configures build/ with the tests off.
-    EXPECT_EQ(command.rfind("cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build ", 0), 0u)
+    EXPECT_EQ(command.rfind("cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build ", 0),
+              0u)
         << command;
     const size_t at = command.find(opening);
     ASSERT_NE(at, std::string::npos) << command;

@@ -601,7 +601,9 @@ std::vector<std::string> columns(const std::string& line) {
     return cols;
 }
 
-bool startsWithDigit(const std::string& s) { return !s.empty() && std::isdigit((unsigned char)s[0]); }
+bool startsWithDigit(const std::string& s) {
+    return !s.empty() && std::isdigit((unsigned char)s[0]);
+}
 
 // The README's run-off table: each line "press  row  value" says that the
 // row turns to the value at that press and shows it until the row's next
@@ -646,7 +648,7 @@ std::string wordText(unsigned w) {
         const char sign[] = "+-&|";
         std::snprintf(buf, sizeof buf, "%s r%u = r%u %c r%u", name[op], rd, rs1, sign[op], rs2);
     } else if (cls == 3) {
-        const char* const cond[] = {"always", "if Z",        "if not Z",  "if N",
+        const char* const cond[] = {"always",    "if Z",       "if not Z", "if N",
                                     "if N or Z", "if neither", "if not N", "never"};
         int offset = (int)(w & 0x7FF) - (w & 0x400 ? 0x800 : 0);
         std::snprintf(buf, sizeof buf, "branch %s, offset %d", cond[rd], offset);
@@ -718,10 +720,9 @@ TEST_F(ReferenceRun, StageTimingAsTheReadmeStatesIt) {
 // the register file is written only on odd ones (the clock rises).
 TEST_F(ReferenceRun, EvenPressesMoveThePipelineOddPressesWriteRegisters) {
     const char* const latches[] = {
-        "IF: PC",   "IF: PCtmp", "ID: IR",   "EX: IR",     "MEM: IR",   "WB: IR",
-        "Tag2",     "FR2",       "Tag1",     "FR1",        "WBD",       "ID: PC1",
-        "ID: A",    "ID: B",     "ID: IR1",  "ID: D",      "EX: ALUo",  "EX: DMAR",
-        "EX: SMDR", "MEM: ALUo1", "MEM: LMDR"};
+        "IF: PC",  "IF: PCtmp", "ID: IR",   "EX: IR",   "MEM: IR",  "WB: IR",     "Tag2",
+        "FR2",     "Tag1",      "FR1",      "WBD",      "ID: PC1",  "ID: A",      "ID: B",
+        "ID: IR1", "ID: D",     "EX: ALUo", "EX: DMAR", "EX: SMDR", "MEM: ALUo1", "MEM: LMDR"};
     const char* const regs[] = {"Reg0", "Reg1", "Reg2", "Reg3", "Reg4", "Reg5", "Reg6", "Reg7"};
     int moved = 0, written = 0;
     for (int p = 2; p <= kPresses; p++) {

@@ -103,8 +103,7 @@ TEST(TestBenchWindow, KeypadDigitsWorkTheSwitches) {
     const Press presses[] = {{"KP_0", 0, white}, {"KP_1", 1, black}, {"KP_1", 1, white}};
     for (const Press& p : presses) {
         key(window, p.key);
-        EXPECT_TRUE(waitForPixel(window, panes.keyX[p.pane], panes.keyY[p.pane], p.shows))
-            << p.key;
+        EXPECT_TRUE(waitForPixel(window, panes.keyX[p.pane], panes.keyY[p.pane], p.shows)) << p.key;
         settled(window);
     }
     key(window, "F10");
