@@ -12,18 +12,28 @@
 //                 +-----+
 //   in[0] R    ---| Dff |--- out[0] Q      written in = (S, D, C, R).
 //   in[1] C    ---|     |                  Loads D at a rising clock (first
-//   in[2] D    ---|     |                  ONE after a ZERO); R resets and
-//   in[3] S    ---|     |                  S sets at once. in 4, out 1.
-//                 +-----+
+//   in[2] D    ---|     |                  ONE after a ZERO); R and S act
+//   in[3] S    ---|     |                  at ONE, at once: R = ONE (S
+//                 +-----+                  ZERO) resets Q to ZERO, S = ONE
+//                                          (R ZERO) sets it to ONE. Both
+//                                          ONE, or either not ZERO or ONE,
+//                                          hold Q and ignore the clock; the
+//                                          clock must then be seen ZERO
+//                                          again before it loads.
+//                                          in 4, out 1.
 void Dff(const SD& sd, const Signal& in, const Signal& out);
 
 //                 +------+
 //   in[0] R    ---| Jkff |--- out[0] QP    written in = (S, J, C, K, R),
 //   in[1] K    ---|      |--- out[1] Q     out = (Q, QP). Samples J, K at
 //   in[2] C    ---|      |                 the rising clock, changes Q, QP
-//   in[3] J    ---|      |                 at the falling one. in 5, out 2.
-//   in[4] S    ---|      |
-//                 +------+
+//   in[3] J    ---|      |                 at the falling one. R and S act
+//   in[4] S    ---|      |                 at ONE, at once, as the Dff's:
+//                 +------+                 R = ONE (S ZERO) makes Q ZERO and
+//                                          QP ONE, S = ONE (R ZERO) Q ONE
+//                                          and QP ZERO; both ONE, or either
+//                                          not ZERO or ONE, hold both.
+//                                          in 5, out 2.
 void Jkff(const SD& sd, const Signal& in, const Signal& out);
 
 //                 +------+

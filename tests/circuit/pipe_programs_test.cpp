@@ -726,10 +726,14 @@ std::vector<int> wordsOf(const unsigned char* bytes) {
 }
 
 // The README's ROM example: its lines, each "program[i] = 0xNN;", added to
-// the shipped program as the README says, and r1 after 8 cycles.
+// the shipped program as the README says: the press at which r1 first
+// shows 0x55, the shipped words that still run (r2 to r7 as in the shipped
+// program, r1 overwritten by word 11 at the press the README gives), and
+// the clean start, where r1 keeps 0x55 and the other registers stay 0.
 TEST(ReadmeExamples, RomExample) {
-    unsigned char program[romImageBytes];
+    unsigned char program[romImageBytes], clean[romImageBytes];
     romProgram(program);
+    std::memset(clean, 0, sizeof clean);
     const std::vector<std::string> lines = readmeBlockLines("rom-example");
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {
@@ -741,9 +745,31 @@ TEST(ReadmeExamples, RomExample) {
         ASSERT_EQ(end, ';') << line;
         ASSERT_TRUE(index >= 0 && index < romImageBytes && value <= 0xFF) << line;
         program[index] = value;
+        clean[index] = value;
     }
-    std::vector<State> s = run(wordsOf(program), 8);
-    EXPECT_EQ(s.back().reg[1], 0x55);
+    const std::vector<std::string> shows =
+        readmeMatch("r1 shows 0x55 from press ([0-9]+), the first press of cycle ([0-9]+)");
+    const std::vector<std::string> turns = readmeMatch(
+        "turns r1 to 0x00F0 at press ([0-9]+)\\. For a clean start, put "
+        "`memset\\(program, 0, romImageBytes\\);` before your bytes");
+    ASSERT_EQ(shows.size(), 2u);
+    ASSERT_EQ(turns.size(), 1u);
+    const int from = std::stoi(shows[0]), until = std::stoi(turns[0]);
+    EXPECT_EQ(std::stoi(shows[1]), (from + 1) / 2);
+    std::vector<State> s = run(wordsOf(program), 40);
+    for (int p = 0; p < (int)s.size(); p++) {
+        const int want = p < from ? 0 : p < until ? 0x55 : 0xF0;
+        EXPECT_EQ(s[p].reg[1], want) << "press " << p;
+    }
+    unsigned char shipped[romImageBytes];
+    romProgram(shipped);
+    const State plain = run(wordsOf(shipped), 40).back();
+    for (int k = 2; k < 8; k++) EXPECT_EQ(s.back().reg[k], plain.reg[k]) << "r" << k;
+    s = run(wordsOf(clean), 40);
+    for (int p = 0; p < (int)s.size(); p++) {
+        EXPECT_EQ(s[p].reg[1], p < from ? 0 : 0x55) << "press " << p;
+        for (int k = 2; k < 8; k++) EXPECT_EQ(s[p].reg[k], 0) << "press " << p << ", r" << k;
+    }
 }
 
 // The shipped program without a halt: after its last ROM word the fetch
@@ -829,6 +855,10 @@ TEST(ReadmeExamples, FailingRowsTable) {
 TEST(ReadmeExamples, ProgramRowRunsAlone) {
     const std::string command = readmeBlock("program-row-run");
     const std::string opening = "--gtest_filter='", build = "--target circuit_pipe_programs_test";
+    // The set-up command configures build/ with the tests off.
+    EXPECT_EQ(command.rfind("cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build ", 0),
+              0u)
+        << command;
     const size_t at = command.find(opening);
     ASSERT_NE(at, std::string::npos) << command;
     EXPECT_NE(command.find(build + " && ./build/tests/circuit_pipe_programs_test "),

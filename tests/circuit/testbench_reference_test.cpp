@@ -10,15 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "blocks.h"
 #include "components/components.h"
 #include "harness.h"
 #include "kernel/netlist.h"
+#include "readme.h"
 #include "simnet.h"
 
 namespace {
@@ -368,13 +373,17 @@ const Reading kListed[] = {
     {8, "WBD", "0001"},
     {8, "MEM: ALUo1", "000C"},
     {28, "EX: IR", "2021"},
+    {28, "ID: A", "0001"},
     {28, "ID: B", "000C"},
+    {28, "ID: D", "0001"},
+    {28, "ID: IR1", "0001"},
     {28, "Tag1", "1001"},
     {28, "FR1", "00F0"},
     {28, "EX: ALUo", "00F0"},
     {30, "EX: ALUo", "00F1"},
     {30, "Tag2", "1001"},
     {30, "FR2", "00F0"},
+    {30, "EX: SMDR", "0001"},
     {31, "Reg1", "00F0"},
     {32, "ID: B", "00F0"},
     {32, "EX: ALUo", "00F2"},
@@ -463,14 +472,17 @@ TEST_F(ReferenceRun, RegisterFileAtEveryPress) {
 // after 2k+4, in memory access after 2k+6 and in write-back after 2k+8;
 // the program counters, the bus, the stall and branch lines and the flags
 // follow, until the fetch runs past the ROM.
+struct Stage {
+    const char* caption;
+    int enter;  // press after which word 0 is there
+};
+const Stage kStages[] = {{"ID: IR", 2}, {"EX: IR", 4}, {"MEM: IR", 6}, {"WB: IR", 8}};
+// Word k's result is in the register file from press 2k + kWritten.
+const int kWritten = 9;
+
 TEST_F(ReferenceRun, PipelineAtEveryPress) {
-    struct Stage {
-        const char* caption;
-        int enter;  // press after which word 0 is there
-    };
-    const Stage stages[] = {{"ID: IR", 2}, {"EX: IR", 4}, {"MEM: IR", 6}, {"WB: IR", 8}};
     for (int p = 1; p <= kPresses; p++) {
-        for (const Stage& s : stages) {
+        for (const Stage& s : kStages) {
             int k = p < s.enter ? -1 : (p - s.enter) / 2;
             if (k <= 63) {
                 EXPECT_EQ(reading(p, s.caption), hex(romWord(k))) << at(p, s.caption);
@@ -568,6 +580,230 @@ TEST_F(ReferenceRun, RestartGivesTheSameRunAtTheSameTimes) {
         for (int r = 0; r < kRows; r++)
             EXPECT_EQ(b.panel[r], a.panel[r]) << at(p, kPanel[r].caption);
     }
+}
+
+// ---- The README's account of the run -----------------------------------------------
+
+// A tested block's line cut at every run of two or more blanks.
+std::vector<std::string> columns(const std::string& line) {
+    std::vector<std::string> cols;
+    std::string col;
+    for (size_t i = 0; i < line.size(); i++) {
+        if (line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' ') {
+            if (!col.empty()) cols.push_back(col);
+            col.clear();
+            while (i + 1 < line.size() && line[i + 1] == ' ') i++;
+        } else {
+            col += line[i];
+        }
+    }
+    if (!col.empty()) cols.push_back(col);
+    return cols;
+}
+
+bool startsWithDigit(const std::string& s) {
+    return !s.empty() && std::isdigit((unsigned char)s[0]);
+}
+
+// The README's run-off table: each line "press  row  value" says that the
+// row turns to the value at that press and shows it until the row's next
+// line, or to the end of the run.
+TEST_F(ReferenceRun, RunOffAsTheReadmeTellsIt) {
+    struct From {
+        int press;
+        std::string value;
+    };
+    std::map<std::string, std::vector<From>> rows;
+    for (const std::string& line : readmeBlockLines("run-off")) {
+        const std::vector<std::string> cols = columns(line);
+        if (cols.size() < 3 || !startsWithDigit(cols[0])) continue;
+        rows[cols[1]].push_back({std::stoi(cols[0]), cols[2]});
+    }
+    for (const char* caption : {"IF: PC", "ID: IR", "EX: IR", "MEM: IR", "WB: IR"})
+        EXPECT_EQ(rows.count(caption), 1u) << "the run-off table has no row " << caption;
+    for (const auto& row : rows) {
+        const char* caption = row.first.c_str();
+        rowIndex(caption);
+        const std::vector<From>& from = row.second;
+        for (size_t i = 0; i < from.size(); i++) {
+            const int first = from[i].press;
+            const int last = i + 1 < from.size() ? from[i + 1].press - 1 : kPresses;
+            ASSERT_TRUE(first > 1 && first <= last) << caption << " from press " << first;
+            EXPECT_NE(reading(first - 1, caption), from[i].value) << at(first - 1, caption);
+            for (int p = first; p <= last; p++)
+                EXPECT_EQ(reading(p, caption), from[i].value) << at(p, caption);
+        }
+    }
+}
+
+// A ROM word as the README's program listing names it.
+std::string wordText(unsigned w) {
+    const unsigned cls = w >> 14, rd = w >> 11 & 7, op = w >> 7 & 7, rs1 = w >> 3 & 7, rs2 = w & 7;
+    char buf[64];
+    if (w == 0) return "no-operation";
+    if (cls == 0 && op >= 4) {
+        std::snprintf(buf, sizeof buf, "%s r%u, 0x%02X", op >= 6 ? "sethi" : "setlo", rd, w & 0xFF);
+    } else if (cls == 0 && !(w >> 6 & 1) && !(w >> 10 & 1)) {
+        const char* const name[] = {"add", "subtract", "and", "or"};
+        const char sign[] = "+-&|";
+        std::snprintf(buf, sizeof buf, "%s r%u = r%u %c r%u", name[op], rd, rs1, sign[op], rs2);
+    } else if (cls == 3) {
+        const char* const cond[] = {"always",    "if Z",       "if not Z", "if N",
+                                    "if N or Z", "if neither", "if not N", "never"};
+        int offset = (int)(w & 0x7FF) - (w & 0x400 ? 0x800 : 0);
+        std::snprintf(buf, sizeof buf, "branch %s, offset %d", cond[rd], offset);
+    } else {
+        std::snprintf(buf, sizeof buf, "word %04X", w);
+    }
+    return buf;
+}
+
+// The README's listing of the shipped program: every ROM word once, in
+// order, as romProgram fills it, named by its fields; and each write it
+// lists is the press at which the register (or the flags) first shows it.
+TEST_F(ReferenceRun, ShippedProgramAsTheReadmeListsIt) {
+    unsigned char rom[romImageBytes];
+    romProgram(rom);
+    int next = 0, writes = 0;
+    const std::regex regWrite("r([0-7]) = ([0-9A-F]{4}) at press ([0-9]+)");
+    const std::regex flags("N and Z turn XXX at press ([0-9]+)");
+    for (const std::string& line : readmeBlockLines("shipped-program")) {
+        const std::vector<std::string> cols = columns(line);
+        if (cols.empty() || !startsWithDigit(cols[0])) continue;
+        ASSERT_GE(cols.size(), 3u) << line;
+        int first = 0, last = 0;
+        if (std::sscanf(cols[0].c_str(), "%d-%d", &first, &last) < 2) last = first;
+        EXPECT_EQ(first, next) << line;
+        for (int k = first; k <= last && k < romImageBytes / 2; k++) {
+            const unsigned word = rom[2 * k] << 8 | rom[2 * k + 1];
+            EXPECT_EQ(cols[1], hex(word)) << "word " << k;
+            EXPECT_EQ(cols[2], wordText(word)) << "word " << k;
+        }
+        next = last + 1;
+        std::smatch m;
+        const std::string said = cols.size() > 3 ? cols[3] : "";
+        if (std::regex_match(said, m, regWrite)) {
+            const std::string reg = "Reg" + m[1].str();
+            const int press = std::stoi(m[3]);
+            EXPECT_EQ(first, last) << line;
+            EXPECT_EQ(press, 2 * first + kWritten) << line;
+            EXPECT_NE(reading(press - 1, reg.c_str()), m[2].str()) << at(press - 1, reg.c_str());
+            EXPECT_EQ(reading(press, reg.c_str()), m[2].str()) << at(press, reg.c_str());
+            writes++;
+        } else if (std::regex_match(said, m, flags)) {
+            const int press = std::stoi(m[1]);
+            for (const char* flag : {"N", "Z"}) {
+                EXPECT_NE(reading(press - 1, flag), "XXX") << at(press - 1, flag);
+                EXPECT_EQ(reading(press, flag), "XXX") << at(press, flag);
+            }
+        } else {
+            EXPECT_EQ(said, "") << line;
+        }
+    }
+    EXPECT_EQ(next, romImageBytes / 2);
+    EXPECT_EQ(writes, 12);
+}
+
+// The README's rule for the shipped program's timing is the one the run
+// shows at every press (PipelineAtEveryPress, ShippedProgramAsTheReadmeListsIt).
+TEST_F(ReferenceRun, StageTimingAsTheReadmeStatesIt) {
+    const std::vector<std::string> n = readmeMatch(
+        "word k is in ID: IR from press 2k\\+([0-9]+), in EX: IR from 2k\\+([0-9]+), in MEM: IR "
+        "from 2k\\+([0-9]+) and in WB: IR from 2k\\+([0-9]+); its result is in the register file "
+        "from press 2k\\+([0-9]+)");
+    ASSERT_EQ(n.size(), 5u);
+    for (int s = 0; s < 4; s++) EXPECT_EQ(std::stoi(n[s]), kStages[s].enter) << kStages[s].caption;
+    EXPECT_EQ(std::stoi(n[4]), kWritten);
+}
+
+// The pipeline's registers load only on even presses (the clock falls),
+// the register file is written only on odd ones (the clock rises).
+TEST_F(ReferenceRun, EvenPressesMoveThePipelineOddPressesWriteRegisters) {
+    const char* const latches[] = {
+        "IF: PC",  "IF: PCtmp", "ID: IR",   "EX: IR",   "MEM: IR",  "WB: IR",     "Tag2",
+        "FR2",     "Tag1",      "FR1",      "WBD",      "ID: PC1",  "ID: A",      "ID: B",
+        "ID: IR1", "ID: D",     "EX: ALUo", "EX: DMAR", "EX: SMDR", "MEM: ALUo1", "MEM: LMDR"};
+    const char* const regs[] = {"Reg0", "Reg1", "Reg2", "Reg3", "Reg4", "Reg5", "Reg6", "Reg7"};
+    int moved = 0, written = 0;
+    for (int p = 2; p <= kPresses; p++) {
+        for (const char* c : latches)
+            if (reading(p, c) != reading(p - 1, c)) {
+                EXPECT_EQ(p % 2, 0) << at(p, c) << " changes";
+                moved++;
+            }
+        for (const char* c : regs)
+            if (reading(p, c) != reading(p - 1, c)) {
+                EXPECT_EQ(p % 2, 1) << at(p, c) << " changes";
+                written++;
+            }
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(written, 12);
+}
+
+// What the README's glossary says of the rows, press by press while the
+// program runs in the ROM: PCtmp is the address of the word in decode, PC1
+// of the word in execute; FR1 with Tag1 hold the result of the word in
+// memory access, FR2 with Tag2 that of the word in write-back (a tag is
+// bit 3 valid for an ALU word into a register other than r0, bits 2-0 the
+// destination), WBD the write-back word's destination; ALUo1 is ALUo one
+// stage on, and the address bus carries the PC while the clock is high.
+TEST_F(ReferenceRun, RowsHoldWhatTheGlossarySays) {
+    auto tag = [](unsigned word) {
+        unsigned rd = word >> 11 & 7, valid = word >> 14 == 0 && rd != 0;
+        std::string t;
+        for (int b = 3; b >= 0; b--) t += ((valid << 3 | rd) >> b & 1) ? '1' : '0';
+        return t;
+    };
+    auto word = [](const std::string& text) { return (unsigned)std::stoul(text, nullptr, 16); };
+    for (int p = 4; p <= 128; p++) {
+        EXPECT_EQ(reading(p, "ID: IR"), hex(romWord(word(reading(p, "IF: PCtmp")))))
+            << at(p, "IF: PCtmp");
+        EXPECT_EQ(reading(p, "EX: IR"), hex(romWord(word(reading(p, "ID: PC1")))))
+            << at(p, "ID: PC1");
+        EXPECT_EQ(reading(p, "FR1"), reading(p, "EX: ALUo")) << at(p, "FR1");
+        EXPECT_EQ(reading(p, "Tag1"), tag(word(reading(p, "MEM: IR")))) << at(p, "Tag1");
+        if (p >= 8) {
+            EXPECT_EQ(reading(p, "FR2"), reading(p, "MEM: ALUo1")) << at(p, "FR2");
+            EXPECT_EQ(reading(p, "Tag2"), tag(word(reading(p, "WB: IR")))) << at(p, "Tag2");
+            EXPECT_EQ(reading(p, "WBD"), "0" + tag(word(reading(p, "WB: IR"))).substr(1))
+                << at(p, "WBD");
+        }
+        if (p % 2 == 0 && p >= 6) {
+            EXPECT_EQ(reading(p, "MEM: ALUo1"), reading(p - 2, "EX: ALUo")) << at(p, "MEM: ALUo1");
+        }
+        if (p % 2) {
+            EXPECT_EQ(reading(p, "Address Bus"), reading(p, "IF: PC")) << at(p, "Address Bus");
+        }
+    }
+}
+
+// The README's glossary names every row of the panel once: a line's first
+// column is a caption, captions joined by ", ", or a range "A to B" of
+// captions in the panel's order.
+TEST_F(ReferenceRun, GlossaryNamesEveryRow) {
+    std::map<std::string, int> named;
+    for (const std::string& line : readmeBlockLines("probe-rows")) {
+        const std::vector<std::string> cols = columns(line);
+        if (cols.size() < 2) continue;
+        std::string list = cols[0];
+        const size_t to = list.find(" to ");
+        if (to != std::string::npos) {
+            const int a = rowIndex(list.substr(0, to).c_str());
+            const int b = rowIndex(list.substr(to + 4).c_str());
+            for (int r = a; r <= b; r++) named[kPanel[r].caption]++;
+            continue;
+        }
+        size_t from = 0;
+        while (true) {
+            const size_t comma = list.find(", ", from);
+            named[list.substr(from, comma - from)]++;
+            if (comma == std::string::npos) break;
+            from = comma + 2;
+        }
+    }
+    for (const PanelRow& row : kPanel) EXPECT_EQ(named[row.caption], 1) << row.caption;
+    EXPECT_EQ(named.size(), (size_t)kRows);
 }
 
 }  // namespace

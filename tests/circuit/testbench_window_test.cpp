@@ -5,8 +5,11 @@
 // final values in the value colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../display/xsession.h"
 #include "components/components.h"
@@ -14,6 +17,7 @@
 #include "display/windex.h"
 #include "harness.h"
 #include "kernel/netlist.h"
+#include "readme.h"
 #include "simnet.h"
 
 using namespace xsession;
@@ -23,13 +27,17 @@ namespace {
 // Where the probes of the register rows and the panes of the reset and
 // clock switches draw: the tiles of the test bench laid out in-process,
 // scaled as the 1025 x 825 window scales them.
+// With a zoom rectangle, in the view that -z gives; the other probes'
+// centres are kept too.
 struct RegisterPanes {
-    int x[8][16], y[8][16];                  // register k, bit b
-    int keyX[2] = {0, 0}, keyY[2] = {0, 0};  // the switches of keys '0' and '1'
-    RegisterPanes() {
+    int x[8][16], y[8][16];                   // register k, bit b
+    int keyX[2] = {0, 0}, keyY[2] = {0, 0};   // the switches of keys '0' and '1'
+    std::vector<std::pair<int, int>> others;  // every other probe's centre
+    explicit RegisterPanes(const std::vector<int>& zoom = {}) {
         captureStderr([] { buildCircuit(simnet); });
         useXDisplay = 0;
         Windex w(windowTitle);
+        if (zoom.size() == 4) w.reviseView(zoom[0], zoom[1], zoom[2], zoom[3]);
         auto centre = [&](int c, int& px, int& py) {
             const ScreenTile& t = phaseTwo->tile[c];
             int xs, ys, ws, hs;
@@ -41,8 +49,11 @@ struct RegisterPanes {
             if (phaseTwo->drawDynamic[c] != probe) continue;
             int k, b;
             if (std::sscanf(phaseTwo->signalNames[phaseTwo->dataInputs[c][0]], "Reg%d[%d]", &k,
-                            &b) != 2)
+                            &b) != 2) {
+                others.emplace_back();
+                centre(c, others.back().first, others.back().second);
                 continue;
+            }
             centre(c, x[k][b], y[k][b]);
         }
         for (int j = 0; j < phaseTwo->numberOfSwitches; j++) {
@@ -82,6 +93,62 @@ TEST(TestBenchWindow, RegistersAfterPress39) {
         }
     key(window, "F10");
     EXPECT_EQ(program.wait(), 0) << program.err();
+}
+
+// The keypad's digits work the switches as the digit keys do (for a
+// keyboard whose 0 and 1 are shifted keys): KP_0 releases reset, KP_1
+// raises and lowers the clock. xdotool types each as the keypad key at the
+// level that gives the digit, as Num Lock does.
+TEST(TestBenchWindow, KeypadDigitsWorkTheSwitches) {
+    REQUIRE_X_SERVER();
+    RegisterPanes panes;
+    Program program(std::string(TOVRIN_BIN_DIR) + "/tovrin", {});
+    Window window = findWindow();
+    ASSERT_NE(window, 0u) << program.err();
+    settled(window);
+    struct Press {
+        const char* key;
+        int pane;  // 0 reset, 1 clock
+        unsigned shows;
+    };
+    const Press presses[] = {{"KP_0", 0, white}, {"KP_1", 1, black}, {"KP_1", 1, white}};
+    for (const Press& p : presses) {
+        key(window, p.key);
+        EXPECT_TRUE(waitForPixel(window, panes.keyX[p.pane], panes.keyY[p.pane], p.shows)) << p.key;
+        settled(window);
+    }
+    key(window, "F10");
+    EXPECT_EQ(program.wait(), 0) << program.err();
+}
+
+// The README's zoom onto the registers: in the view that its -z rectangle
+// gives the default window, every pane of Reg0 to Reg7 is inside the
+// window and no other probe is, and the bits stand about as far apart as
+// it says.
+TEST(TestBenchWindow, ZoomOntoTheRegisters) {
+    const std::vector<std::string> said = readmeMatch(
+        "`./build/tovrin -F 2 -z ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)` fills the "
+        "window with the rows `Reg0` to `Reg7`, the bits about ([0-9]+) pixels apart");
+    ASSERT_EQ(said.size(), 5u);
+    std::vector<int> zoom;
+    for (int i = 0; i < 4; i++) zoom.push_back(std::stoi(said[i]));
+    RegisterPanes panes(zoom);
+    auto inside = [](int px, int py) {
+        return px >= 0 && py >= 0 && px < defaultWindowWidth && py < defaultWindowHeight;
+    };
+    int nearest = defaultWindowWidth, farthest = 0;
+    for (int k = 0; k < 8; k++)
+        for (int b = 0; b < 16; b++) {
+            EXPECT_TRUE(inside(panes.x[k][b], panes.y[k][b])) << "Reg" << k << "[" << b << "]";
+            if (b == 15) continue;
+            const int apart = panes.x[k][b] - panes.x[k][b + 1];
+            nearest = std::min(nearest, apart);
+            farthest = std::max(farthest, apart);
+        }
+    for (const auto& other : panes.others) EXPECT_FALSE(inside(other.first, other.second));
+    const int pitch = std::stoi(said[4]);
+    EXPECT_GE(nearest, pitch * 9 / 10);
+    EXPECT_LE(farthest, pitch * 11 / 10);
 }
 
 }  // namespace

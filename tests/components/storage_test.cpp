@@ -153,6 +153,9 @@ TEST(DffPart, LoadsAtTheRisingClockResetAndSetAtOnce) {
         {{Z, O, Z, Z}, {O}, "released while high: must be seen low first"},
         {{Z, Z, Z, Z}, {O}, "low"},
         {{Z, O, Z, Z}, {Z}, "loads"},
+        {{Z, Z, Z, X}, {Z}, "set not definite holds"},
+        {{Z, Z, Z, O}, {O}, "set at once"},
+        {{X, Z, Z, Z}, {O}, "reset not definite holds"},
     });
 }
 
@@ -315,6 +318,10 @@ TEST(JkffPart, SamplesAtTheRiseAndChangesAtTheFall) {
         {{Z, Z, Z, X, Z}, {X, X}, "falls: indeterminate"},
         {{O, Z, Z, Z, Z}, {Z, O}, "reset at once"},
         {{O, Z, Z, Z, O}, {Z, O}, "reset and set hold"},
+        {{Z, Z, Z, Z, X}, {Z, O}, "set not definite holds"},
+        {{Z, Z, Z, Z, O}, {O, Z}, "set at once"},
+        {{X, Z, Z, Z, Z}, {O, Z}, "reset not definite holds"},
+        {{U, Z, Z, Z, Z}, {O, Z}, "reset UNINITIALIZED holds"},
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "harness.h"
@@ -35,4 +36,28 @@ std::vector<std::string> readmeBlockLines(const std::string& name) {
     std::string line;
     while (std::getline(block, line)) lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> readmeMatch(const std::string& pattern) {
+    const std::string text = readFile(std::string(TOVRIN_SOURCE_DIR) + "/README.md");
+    std::string prose;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!blank) prose += c;
+        else if (!prose.empty() && prose.back() != ' ') prose += ' ';
+    }
+    const std::regex re(pattern);
+    std::vector<std::string> groups;
+    int found = 0;
+    for (auto it = std::sregex_iterator(prose.begin(), prose.end(), re);
+         it != std::sregex_iterator(); ++it) {
+        found++;
+        groups.clear();
+        for (size_t g = 1; g < it->size(); g++) groups.push_back((*it)[g].str());
+    }
+    if (found != 1) {
+        ADD_FAILURE() << "README.md matches " << pattern << " " << found << " times";
+        return {};
+    }
+    return groups;
 }

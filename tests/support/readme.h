@@ -15,4 +15,10 @@ std::string readmeBlock(const std::string& name);
 // The block's lines, without their newlines.
 std::vector<std::string> readmeBlockLines(const std::string& name);
 
+// A claim in the README's running text: the groups of the one match of the
+// ECMAScript pattern in README.md with every run of white space made one
+// blank (so that a phrase may wrap at any blank), group 1 first. Fails the
+// test (no groups) when the pattern matches less or more than once.
+std::vector<std::string> readmeMatch(const std::string& pattern);
+
 #endif
