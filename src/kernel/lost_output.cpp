@@ -1,4 +1,5 @@
-// Lost output: the note of the first failed write and its report.
+// Lost output: the streams' set-up (signals, the error stream's line
+// buffer), the note of the first failed write and its report.
 #include "kernel/lost_output.h"
 
 #include <fcntl.h>
@@ -29,11 +30,12 @@ void note(const std::ostream& os, bool justWritten) {
     lostErrno = justWritten ? errno : (fcntl(fd, F_GETFD) == -1 ? EBADF : 0);
 }
 
-// The error stream's buffer (on descriptor 2): text is held until it ends a line, and the
-// lines are written with one write(2) each time, so that a signal never
-// leaves a cut line and another writer on the same stream never splits
-// one. A failed write loses what was held and fails the stream; errno
-// keeps the reason. A line longer than the buffer goes out in pieces.
+// The error stream's buffer, on descriptor 2: text is held until it ends
+// a line, and the lines are written with one write(2) each time, so that a
+// signal never leaves a cut line and another writer on the same stream
+// never splits one. A failed write loses what was held and fails the
+// stream; errno keeps the reason. A line longer than the buffer goes out
+// in pieces.
 class LineBuffer : public std::streambuf {
 public:
     LineBuffer() : previous(std::cerr.rdbuf(this)) {}
@@ -90,10 +92,28 @@ private:
     char held[4096];
 };
 
+// Reached with the disposition default again (SA_RESETHAND): the signal
+// raised once more ends the program as it would have, once the handler
+// returns.
+void endBySignal(int sig) { raise(sig); }
+
 }  // namespace
 
 void setUpOutput() {
     std::signal(SIGPIPE, SIG_IGN);
+    // An interrupt or a termination that arrives during a write into a file
+    // would end the write at a page boundary, cutting the line. Caught, it
+    // waits until the write has returned, then ends the program as before;
+    // a signal that is ignored (a background job's interrupt) stays so.
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction was;
+        if (sigaction(sig, nullptr, &was) != 0 || was.sa_handler != SIG_DFL) continue;
+        struct sigaction caught = {};
+        caught.sa_handler = endBySignal;
+        caught.sa_flags = SA_RESETHAND;
+        sigemptyset(&caught.sa_mask);
+        sigaction(sig, &caught, nullptr);
+    }
     static LineBuffer errorLines;
     // Without unitbuf the stream flushes only when asked, not after every
     // insertion.

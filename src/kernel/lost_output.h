@@ -17,7 +17,9 @@
 // whole in one write. Text after a line's last newline goes out when the
 // stream is flushed (writeFailed, std::endl, the display's waits) and at
 // the program's end; std::cout stays as the C library buffers it, flushed
-// before every write to std::cerr.
+// before every write to std::cerr. SIGINT and SIGTERM, unless ignored,
+// still end the program by the signal, but only once a write under way has
+// returned.
 void setUpOutput();
 
 // Flushes os, then tells whether a write to os (std::cout or std::cerr)

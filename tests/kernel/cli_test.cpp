@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "../display/xsession.h"
 #include "harness.h"
 
 // Runs commandLine over the given words (the program name first).
@@ -356,7 +357,8 @@ static std::string shape(const std::string& line) {
 }
 
 // Killed by a signal in the middle of a busy run that writes probe lines,
-// the program leaves no cut line: each line went out whole.
+// into a pipe or a file, the program leaves no cut line: each line went
+// out whole, and the kernel never ended a line's write early.
 TEST(Executable, SignalLeavesTheLastLineWhole) {
     // A test started in the background may inherit SIGINT ignored, which
     // its child would keep.
@@ -364,19 +366,35 @@ TEST(Executable, SignalLeavesTheLastLineWhole) {
     std::set<std::string> shapes = {"There are # components.", "There are # signals."};
     for (const char* v : {"ZERO", "UNINITIALIZED", "XXX", "HIZ", "ONE"})
         shapes.insert(std::string("Time = #  Probe for C at ab  Value = ") + v);
+    const std::string clock = fixture("display_clock");
+    const size_t before = 20000;  // bytes written before the signal
     for (int sig : {SIGTERM, SIGINT}) {
-        for (int trial = 0; trial < 10; trial++) {
-            SCOPED_TRACE(std::string(strsignal(sig)) + ", trial " + std::to_string(trial));
-            PipedRun run(fixture("display_clock"), {"-X"}, 2, true);
-            std::string err = run.read(20000);
-            kill(run.pid, sig);
-            err += run.read(SIZE_MAX);
-            ASSERT_EQ(run.status(), 128 + sig);
-            ASSERT_GE(err.size(), 20000u);
-            ASSERT_EQ(err.back(), '\n') << err.substr(err.size() - 100);
-            std::istringstream in(err);
-            std::string l;
-            while (std::getline(in, l)) ASSERT_EQ(shapes.count(shape(l)), 1u) << l;
+        for (bool intoFile : {false, true}) {
+            for (int trial = 0; trial < 15; trial++) {
+                SCOPED_TRACE(std::string(strsignal(sig)) + (intoFile ? ", file" : ", pipe") +
+                             ", trial " + std::to_string(trial));
+                std::string err;
+                int status;
+                if (intoFile) {
+                    xsession::Program run(clock, {"-X"}, nullptr);
+                    ASSERT_TRUE(xsession::waitFor([&] { return run.err().size() >= before; }));
+                    kill(run.processId(), sig);
+                    status = run.wait();
+                    err = run.err();
+                } else {
+                    PipedRun run(clock, {"-X"}, 2, true);
+                    err = run.read(before);
+                    kill(run.pid, sig);
+                    err += run.read(SIZE_MAX);
+                    status = run.status();
+                }
+                ASSERT_EQ(status, 128 + sig);
+                ASSERT_GE(err.size(), before);
+                ASSERT_EQ(err.back(), '\n') << err.substr(err.size() - 100);
+                std::istringstream in(err);
+                std::string l;
+                while (std::getline(in, l)) ASSERT_EQ(shapes.count(shape(l)), 1u) << l;
+            }
         }
     }
 }
