@@ -7,6 +7,7 @@
 #include "simnet.h"
 
 int main(int argc, char** argv) {
+    setUpOutput();
     static const char* const keyHelp[] = {
         "F1 Reset Simulation to Time Zero (restart)",
         "F2 Toggle Interconnecting Lines Drawing",
@@ -32,9 +33,9 @@ int main(int argc, char** argv) {
     std::cout << "\033[30;48;5;28m   \033[0m <-- ONE signal\t\t\033[30;48;5;222m   \033[0m <-- HIZ "
                  "signal    \n";
     std::cout << "\t\t\t\t\033[30;48;5;231m   \033[0m <-- UNINITIALIZED signal    \n\n";
-    // Flushed at once: a run that never ends is often ended by a signal.
-    // Lost, it ends the program before anything else happens.
-    std::cout.flush();
+    // Flushed at once (writeFailed flushes): a run that never ends is often
+    // ended by a signal. Lost, it ends the program before anything else
+    // happens.
     if (writeFailed(std::cout)) endIfOutputLost(argv[0]);
     Sim(argc, argv, simnet);
     return 0;

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
 
 #include "display/operator.h"
@@ -75,7 +76,10 @@ void displayWaitPoll() {
     }
 }
 
+// Text that circuit code wrote without ending its line shows while the
+// program waits, as it did when it was written.
 void displayWaitFor(int ms) {
+    std::cerr.flush();
     Windex* win = phaseFive ? phaseFive->windexPointer : nullptr;
     if (win && win->display) {
         win->waitForEventFor(ms);
@@ -89,6 +93,7 @@ bool displayProtocolError() { return Windex::protocolErrorSeen; }
 
 void displayWaitForEvent() {
     if (!phaseFive) return;
+    std::cerr.flush();
     Windex* win = phaseFive->windexPointer;
     if (win->display) win->waitForEvent();
     else pause();

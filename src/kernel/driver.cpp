@@ -13,6 +13,18 @@
 
 #include <cstdlib>
 
+#ifdef TOVRIN_LSAN_SUPPRESSIONS
+#include "lsan_suppressions.h"
+
+// The sanitizer build's leak check reads these suppressions at the end of
+// every program that starts up through here (the phases' arrays live until
+// the program ends), with or without LSAN_OPTIONS; any other leak is still
+// reported. A clean run's error stream stays as it is: no list of the
+// suppressions used (LSAN_OPTIONS can still ask for it).
+extern "C" const char* __lsan_default_suppressions() { return lsanSuppressions; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 void (*fatalExitHook)(int status) = nullptr;
 
 void fatalExit(int status) {

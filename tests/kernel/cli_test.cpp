@@ -2,10 +2,19 @@
 // executable.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <set>
+#include <sstream>
 #include <vector>
 
+#include "../display/xsession.h"
 #include "harness.h"
 
 // Runs commandLine over the given words (the program name first).
@@ -224,4 +233,181 @@ TEST(Executable, ProbeLinesLostMidRunEndTheRun) {
     ASSERT_GT(err.size(), 1000u);
     ASSERT_LT(err.size(), golden.size());
     EXPECT_EQ(err, golden.substr(0, err.size()));
+}
+
+namespace {
+
+// The executable with one stream (1 or 2) into a pipe that the test reads
+// and the other into a file. With readerOpen false no process ever holds
+// the pipe's read end, so the program's first write to it fails at once.
+struct PipedRun {
+    pid_t pid = 0;
+    int reader = -1;
+    std::string otherPath;
+
+    PipedRun(const std::string& path, std::vector<std::string> args, int fd, bool readerOpen) {
+        int ends[2];
+        if (pipe(ends) != 0) ADD_FAILURE() << "no pipe";
+        if (!readerOpen) close(ends[0]);
+        reader = readerOpen ? ends[0] : -1;
+        char other[] = "/tmp/tovrin_otherXXXXXX";
+        int fo = mkstemp(other);
+        otherPath = other;
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            dup2(ends[1], fd);
+            dup2(fo, 3 - fd);
+            if (readerOpen) close(ends[0]);
+            close(ends[1]);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        close(ends[1]);
+        close(fo);
+    }
+    ~PipedRun() {
+        if (reader >= 0) close(reader);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        unlink(otherPath.c_str());
+    }
+    // Reads from the pipe until at least n bytes have come, the pipe has
+    // ended, or nothing has come for 10 s.
+    std::string read(size_t n) {
+        std::string s;
+        char buf[4096];
+        ssize_t got;
+        pollfd in{reader, POLLIN, 0};
+        while (s.size() < n && poll(&in, 1, 10000) == 1 &&
+               (got = ::read(reader, buf, sizeof buf)) > 0)
+            s.append(buf, size_t(got));
+        return s;
+    }
+    void closeReader() {
+        close(reader);
+        reader = -1;
+    }
+    // The exit status, 128 + the signal, or -1 when the program is still
+    // running after 30 s.
+    int status() {
+        int st = 0;
+        for (int waited = 0; waited < 3000; waited++) {
+            if (waitpid(pid, &st, WNOHANG) == pid) {
+                pid = 0;
+                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+    std::string other() const { return readFile(otherPath); }
+};
+
+}  // namespace
+
+// A closed pipe is lost output like any other: the line on the other
+// stream and exitOutputLost, whether the reader is gone before the first
+// write or goes away in the middle of a run that never ends by itself.
+TEST(Executable, ClosedPipeIsLostOutput) {
+    const std::string help = readFile(std::string(TOVRIN_GOLDEN_DIR) + "/kernel_help.stdout");
+    const std::string tovrin = bin("tovrin"), clock = fixture("display_clock");
+    struct Row {
+        const char* what;
+        std::string program;
+        std::vector<std::string> args;
+        int fd;             // the stream into the pipe
+        size_t readFirst;   // 0: the reader is gone before the start
+        std::string other;  // what the other stream holds at the end
+        // clang-format off
+    } rows[] = {
+        {"standard output, no reader", tovrin, {"-X", "-T", "222"}, 1, 0,
+         tovrin + ": error writing standard output: Broken pipe\n"},
+        {"error stream, no reader", tovrin, {"-X", "-T", "222"}, 2, 0,
+         help + tovrin + ": error writing standard error: Broken pipe\n"},
+        {"error stream, reader gone mid-run", clock, {"-X"}, 2, 10000,
+         help + clock + ": error writing standard error: Broken pipe\n"},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PipedRun run(r.program, r.args, r.fd, r.readFirst > 0);
+        if (r.readFirst > 0) {
+            EXPECT_GE(run.read(r.readFirst).size(), r.readFirst);
+            run.closeReader();
+        }
+        EXPECT_EQ(run.status(), exitOutputLost);
+        EXPECT_EQ(run.other(), r.other);
+    }
+}
+
+// The line with each run of digits as one '#'.
+static std::string shape(const std::string& line) {
+    std::string s;
+    for (char c : line) {
+        bool digit = c >= '0' && c <= '9';
+        if (!digit) s += c;
+        else if (s.empty() || s.back() != '#') s += '#';
+    }
+    return s;
+}
+
+// Killed by a signal in the middle of a busy run that writes probe lines,
+// into a pipe or a file, the program leaves no cut line: each line went
+// out whole, and the kernel never ended a line's write early.
+TEST(Executable, SignalLeavesTheLastLineWhole) {
+    // A test started in the background may inherit SIGINT ignored, which
+    // its child would keep.
+    signal(SIGINT, SIG_DFL);
+    std::set<std::string> shapes = {"There are # components.", "There are # signals."};
+    for (const char* v : {"ZERO", "UNINITIALIZED", "XXX", "HIZ", "ONE"})
+        shapes.insert(std::string("Time = #  Probe for C at ab  Value = ") + v);
+    const std::string clock = fixture("display_clock");
+    const size_t before = 20000;  // bytes written before the signal
+    for (int sig : {SIGTERM, SIGINT}) {
+        for (bool intoFile : {false, true}) {
+            for (int trial = 0; trial < 15; trial++) {
+                SCOPED_TRACE(std::string(strsignal(sig)) + (intoFile ? ", file" : ", pipe") +
+                             ", trial " + std::to_string(trial));
+                std::string err;
+                int status;
+                if (intoFile) {
+                    xsession::Program run(clock, {"-X"}, nullptr);
+                    ASSERT_TRUE(xsession::waitFor([&] { return run.err().size() >= before; }));
+                    kill(run.processId(), sig);
+                    status = run.wait();
+                    err = run.err();
+                } else {
+                    PipedRun run(clock, {"-X"}, 2, true);
+                    err = run.read(before);
+                    kill(run.pid, sig);
+                    err += run.read(SIZE_MAX);
+                    status = run.status();
+                }
+                ASSERT_EQ(status, 128 + sig);
+                ASSERT_GE(err.size(), before);
+                ASSERT_EQ(err.back(), '\n') << err.substr(err.size() - 100);
+                std::istringstream in(err);
+                std::string l;
+                while (std::getline(in, l)) ASSERT_EQ(shapes.count(shape(l)), 1u) << l;
+            }
+        }
+    }
+}
+
+// A text output that ends without a newline has its text out as soon as
+// it has written, though the run goes on at full speed and never waits.
+TEST(Executable, TextWithoutNewlineShowsAtOnce) {
+    PipedRun run(fixture("stim_hexbusy"), {"-X"}, 2, true);
+    std::string err;
+    while (err.size() < 3 || err.compare(err.size() - 3, 3, "\n41") != 0) {
+        std::string more = run.read(1);
+        ASSERT_FALSE(more.empty()) << "nothing more came: " << err;
+        err += more;
+    }
+    EXPECT_EQ(err, "There are 3 components.\nThere are 4 signals.\n41");
 }
