@@ -12,28 +12,11 @@
 #include <string>
 
 #include "harness.h"
+#include "readme.h"
 
 namespace {
 
 const std::string scratch = std::string(TOVRIN_FIXTURE_DIR) + "/installed_package";
-
-// The body of the code block marked NAME, or "" (with a test failure) when
-// the README has no such block or more than one.
-std::string readmeBlock(const std::string& readme, const std::string& name) {
-    const std::string marker = "<!-- tested: " + name + " -->\n```";
-    size_t at = readme.find(marker);
-    if (at == std::string::npos || readme.find(marker, at + 1) != std::string::npos) {
-        ADD_FAILURE() << "README.md needs exactly one block marked " << name;
-        return "";
-    }
-    size_t body = readme.find('\n', at + marker.size()) + 1;
-    size_t end = readme.find("```\n", body);
-    if (end == std::string::npos || readme[end - 1] != '\n') {
-        ADD_FAILURE() << "the block marked " << name << " has no closing fence";
-        return "";
-    }
-    return readme.substr(body, end - body);
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -55,17 +38,16 @@ int runBlock(const std::string& block, const std::string& dir, std::string* out,
 }  // namespace
 
 TEST(InstalledPackage, TheReadmeCircuitBuildsAgainstItAndRuns) {
-    const std::string readme = readFile(std::string(TOVRIN_SOURCE_DIR) + "/README.md");
     const std::string circuit = scratch + "/blink";
     ASSERT_EQ(runCommand("rm -rf '" + scratch + "' && mkdir -p '" + circuit + "' && ln -s '" +
                              TOVRIN_BIN_DIR + "' '" + scratch + "/build'",
                          nullptr, nullptr),
               0);
-    writeFile(circuit + "/blink.cpp", readmeBlock(readme, "own-circuit-source"));
-    writeFile(circuit + "/CMakeLists.txt", readmeBlock(readme, "installed-circuit-cmake"));
+    writeFile(circuit + "/blink.cpp", readmeBlock("own-circuit-source"));
+    writeFile(circuit + "/CMakeLists.txt", readmeBlock("installed-circuit-cmake"));
 
     std::string out, err;
-    ASSERT_EQ(runBlock(readmeBlock(readme, "installed-circuit-install"), scratch, &out, &err), 0)
+    ASSERT_EQ(runBlock(readmeBlock("installed-circuit-install"), scratch, &out, &err), 0)
         << out << err;
     EXPECT_EQ(err, "");
     // The library folder depends on the platform; the build below finds it.
@@ -76,12 +58,11 @@ TEST(InstalledPackage, TheReadmeCircuitBuildsAgainstItAndRuns) {
 
     // Configuring and building write nothing on standard error: no warning
     // from the package or from the public headers.
-    ASSERT_EQ(runBlock(readmeBlock(readme, "installed-circuit-build"), circuit, &out, &err), 0)
+    ASSERT_EQ(runBlock(readmeBlock("installed-circuit-build"), circuit, &out, &err), 0)
         << out << err;
     EXPECT_EQ(err, "") << out;
 
-    ASSERT_EQ(runBlock(readmeBlock(readme, "installed-circuit-run"), circuit, &out, &err), 0)
-        << err;
-    EXPECT_EQ(err, readmeBlock(readme, "installed-circuit-output"));
+    ASSERT_EQ(runBlock(readmeBlock("installed-circuit-run"), circuit, &out, &err), 0) << err;
+    EXPECT_EQ(err, readmeBlock("installed-circuit-output"));
     EXPECT_NE(out.find("F1 Reset Simulation to Time Zero (restart)\n"), std::string::npos) << out;
 }
