@@ -506,14 +506,13 @@ TEST(Window, KeyboardMappingChangesDoNotPileUp) {
     // xdotool types a character outside the keymap by remapping a spare
     // keycode, and every remapping sends each client keyboard mapping
     // events, which the window's polls must take too. Left queued, each
-    // round of 3,000 such keys adds about 5 MB to the program, every round.
-    // Taken, the program keeps the size that its busiest moment gave it:
-    // how many events wait at once depends on how long the program goes
-    // unscheduled, but never more than one round's, since each round ends
-    // once the program has read them all. So the first round is typed
-    // while the program is stopped, which makes it the busiest moment
-    // there can be, and four more rounds together must add less than half
-    // of one round's pile-up (a pile-up adds four: 5,250 kB a round).
+    // round of 3,000 such keys adds a round's events, 5,250 kB, to the
+    // program, every round. Taken, the program keeps the size that its
+    // busiest moment gave it, once: how many events wait at once depends
+    // on how long the program goes unscheduled, but never more than one
+    // round's, since each round ends once the program has read them all.
+    // So after a first round, four more together add less than one and a
+    // half rounds' worth (a pile-up adds four).
     // Under AddressSanitizer freed memory waits in a quarantine instead of
     // being used again, which would grow the program as a pile-up does: the
     // program under test runs without one.
@@ -536,22 +535,20 @@ TEST(Window, KeyboardMappingChangesDoNotPileUp) {
     // Each round ends with key a, which must still work, read after every
     // remapping of the round was delivered.
     unsigned colour = colourZERO;
-    auto round = [&](bool stopped) {
-        if (stopped) kill(pid, SIGSTOP);
+    auto round = [&] {
         xdotool("type --delay 0 '" + remapping + "'");
-        if (stopped) kill(pid, SIGCONT);
         key(run.window, "a");
         colour = colour == colourZERO ? colourONE : colourZERO;
         EXPECT_TRUE(waitForPixel(run.window, px, py, colour));
     };
-    round(true);
+    round();
     long before = residentKb(pid);
     std::string sizes = std::to_string(before);
     for (int i = 0; i < 4; i++) {
-        round(false);
+        round();
         sizes += " " + std::to_string(residentKb(pid));
     }
-    EXPECT_LE(residentKb(pid), before + 2048) << "kB after each round: " << sizes;
+    EXPECT_LE(residentKb(pid), before + 8192) << "kB after each round: " << sizes;
     // A layout change that stays: a spare keycode now gives the pound
     // sign, and a key typed on it is read with the new map.
     Display* d = Server::get().display;

@@ -370,7 +370,7 @@ std::string statusLine(Window w, int x, int y, Display* d) {
     if (!font) return "";
     int width = font->max_bounds.width, ascent = font->ascent, height = ascent + font->descent;
     bool fixed = font->min_bounds.width == width;
-    XFreeFontInfo(nullptr, font, 0);
+    XFreeFontInfo(nullptr, font, 1);
     if (!fixed || width <= 0 || height <= 0) return "";
     Pixmap drawn = XCreatePixmap(d, RootWindow(d, screen), unsigned(width * count),
                                  unsigned(height), unsigned(DefaultDepth(d, screen)));
