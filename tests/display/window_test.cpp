@@ -174,12 +174,10 @@ TEST(Window, DownPausesTheRun) {
     v.paneCentre(probeSwitch, px, py);
     key(run.window, "Down");
     key(run.window, "a");  // taken while paused, but time does not move
-    // F3 (labels off) repaints the window: once that shows, the keys before
-    // it have been taken.
-    Picture labelled = grab(run.window);
-    key(run.window, "F3");
-    EXPECT_TRUE(waitFor([&] { return grab(run.window) != labelled; }));
-    EXPECT_EQ(pixel(run.window, px, py), colourZERO);
+    // F3 (labels off) repaints the window: once the whole repaint shows,
+    // the keys before it have been taken. (A picture that merely differs
+    // can be the cleared window, before the panes are drawn again.)
+    EXPECT_EQ(repaintedBy(run.window, "F3").at(px, py), colourZERO);
     key(run.window, "Down");
     EXPECT_TRUE(waitForPixel(run.window, px, py, colourONE));
     run.exitWithF10();
