@@ -1,8 +1,8 @@
-// The whole system in a window under a private X server: tovrin starts,
-// the real keys 0 and 1 are typed with xdotool (each press once the picture
-// has stopped changing, that is once the circuit has settled and been
-// drawn), and after press 39 the panes of the register rows show r1 to r7's
-// final values in the value colours.
+// The whole system in a window under a private X server: tovrin starts
+// with its status line, the real keys 0 and 1 are typed with xdotool (each
+// press once the status line shows the run at rest), and after press 39 the
+// panes of the register rows show r1 to r7's final values in the value
+// colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,34 +65,69 @@ struct RegisterPanes {
     }
 };
 
+// The times at which the same run rests, in-process: after the start-up
+// (first), after the release of reset, and after each of the clock presses.
+std::vector<SimTime> restTimes(int presses) {
+    std::vector<SimTime> times;
+    captureStderr([&] {
+        buildCircuit(simnet);
+        settle();
+        times.push_back(now());
+        pressKey('0');
+        settle();
+        times.push_back(now());
+        for (int n = 1; n <= presses; n++) {
+            pressKey('1');
+            settle();
+            times.push_back(now());
+        }
+    });
+    return times;
+}
+
 TEST(TestBenchWindow, RegistersAfterPress39) {
     REQUIRE_X_SERVER();
     RegisterPanes panes;
-    Program program(std::string(TOVRIN_BIN_DIR) + "/tovrin", {});
+    const int presses = 39;
+    const std::vector<SimTime> rests = restTimes(presses);
+    Program program(std::string(TOVRIN_BIN_DIR) + "/tovrin", {"-t"});
     Window window = findWindow();
-    ASSERT_NE(window, 0u) << program.err();
-    settled(window);
-    // Each press toggles its switch, whose pane is filled while ONE: once
-    // the pane shows the new value the press was taken, and the run then
-    // settles before the next. Reset starts ONE, the clock ZERO.
-    auto press = [&](char keyChar, bool toOne) {
+    ASSERT_NE(window, 0u) << program.report();
+    // At rest the status line shows the time of the last change and an
+    // empty queue at full speed.
+    auto atRest = [&](int n) { return "T=" + std::to_string(rests[size_t(n)]) + " Q=0 S=0"; };
+    ASSERT_TRUE(waitForStatusLine(window, atRest(0))) << "the start-up";
+    // Press 0 releases reset (key 0), presses 1 to 39 toggle the clock (key
+    // 1). Each toggles its switch, whose pane is filled while ONE (reset
+    // starts ONE, the clock ZERO): once the pane shows the new value the
+    // press was taken, and once the status line shows the run at rest at
+    // the press's time, it has settled. A press that does not show ends the
+    // test: the presses after it would come in the wrong phase.
+    for (int n = 0; n <= presses; n++) {
+        char keyChar = n == 0 ? '0' : '1';
+        bool toOne = n % 2 == 1;
         key(window, std::string(1, keyChar));
         int k = keyChar - '0';
-        EXPECT_TRUE(waitForPixel(window, panes.keyX[k], panes.keyY[k], toOne ? black : white))
-            << "key " << keyChar;
-        settled(window);
-    };
-    press('0', false);
-    for (int n = 1; n <= 39; n++) press('1', n % 2 == 1);
-    Picture p = grab(window);
+        ASSERT_TRUE(waitForPixel(window, panes.keyX[k], panes.keyY[k], toOne ? black : white))
+            << "press " << n << " (key " << keyChar << ") did not show";
+        ASSERT_TRUE(waitForStatusLine(window, atRest(n + 1))) << "press " << n << " did not settle";
+    }
     const unsigned finalValue[8] = {0, 0x00F0, 0x00C0, 0x0030, 0x00F1, 0x00F2, 0x00F3, 0x00F4};
-    for (int k = 0; k < 8; k++)
-        for (int b = 0; b < 16; b++) {
-            unsigned want = (finalValue[k] >> b & 1) ? colourONE : colourZERO;
-            EXPECT_EQ(p.at(panes.x[k][b], panes.y[k][b]), want) << "Reg" << k << "[" << b << "]";
-        }
+    std::string wrong;
+    EXPECT_TRUE(waitFor([&] {
+        Picture p = grab(window);
+        wrong.clear();
+        for (int k = 0; k < 8; k++)
+            for (int b = 0; b < 16; b++) {
+                unsigned want = (finalValue[k] >> b & 1) ? colourONE : colourZERO;
+                if (p.at(panes.x[k][b], panes.y[k][b]) != want)
+                    wrong += " Reg" + std::to_string(k) + "[" + std::to_string(b) + "]";
+            }
+        return wrong.empty();
+    })) << "panes not in their value's colour:"
+        << wrong << runsReport(window);
     key(window, "F10");
-    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_EQ(program.wait(), 0) << program.report(window);
 }
 
 // The keypad's digits work the switches as the digit keys do (for a

@@ -15,75 +15,29 @@
 #include "display/rendering.h"
 #include "harness.h"
 #include "kernel/netlist.h"
+#include "probes_view.h"
 #include "xsession.h"
 
 using namespace xsession;
 using namespace displaycircuits;
 
-// Where the probes circuit draws: its tiles, laid out in-process.
-class Layout {
-public:
-    static const Layout& get() {
-        static Layout l;
-        return l;
-    }
-    ScreenTile tile(int c) const { return tiles[c]; }
-
-private:
-    std::vector<ScreenTile> tiles;
-    Layout() {
-        captureStderr([] { buildCircuit(probes); });
-        for (int c = 0; c < phaseTwo->numberOfComponents; c++) tiles.push_back(phaseTwo->tile[c]);
-    }
-};
-
-// A view of a 1025 x 825 window, with the window's scaling.
-struct View {
-    std::unique_ptr<Windex> w;
-    View(int xs = 0, int ys = 0, int xe = worldMax, int ye = worldMax) {
-        useXDisplay = 0;
-        w = std::make_unique<Windex>("Tovrin v20190215");
-        w->viewXs = xs;
-        w->viewYs = ys;
-        w->viewXe = xe;
-        w->viewYe = ye;
-    }
-    // The pixel at the centre of component c's pane (shrink factor 0.25).
-    void paneCentre(int c, int& x, int& y) const {
-        ScreenTile t = Layout::get().tile(c);
-        int xs, ys, ws, hs;
-        shrink(0.25f, t.x, t.y, t.w, t.h, xs, ys, ws, hs);
-        x = w->xScale(xs + ws / 2);
-        y = w->yScale(ys + hs / 2);
-    }
-    // The pixel at the middle of the top edge of component c's icon box.
-    void iconTopMiddle(int c, int& x, int& y) const {
-        ScreenTile t = Layout::get().tile(c);
-        x = w->xScale(t.x + t.w / 2);
-        y = w->yScale(int(float(t.y) + float(t.h) * 0.1f +
-                          (float(t.h) - float(t.h) * 0.2f - float(t.h) * 0.5f) / 2));
-    }
-    unsigned paneColour(Window win, int c) const {
-        int x, y;
-        paneCentre(c, x, y);
-        return pixel(win, x, y);
-    }
-};
-
-// Runs the probes circuit and waits for its first picture.
+// Runs the probes circuit and waits for the picture of its rest in the
+// whole schematic of the default window (atRest), or only for its window.
 class ProbesRun {
 public:
     Program program;
     Window window = 0;
-    explicit ProbesRun(const std::vector<std::string>& args = {}, bool settle = true)
+    explicit ProbesRun(const std::vector<std::string>& args = {}, bool atRest = true)
         : program(fixture("display_probes"), args) {
         window = findWindow();
-        if (window && settle) settled(window);
+        if (window && atRest) {
+            EXPECT_TRUE(waitForRest(window));
+        }
     }
     // F10 ends the run with status 0.
     void exitWithF10() {
         key(window, "F10");
-        EXPECT_EQ(program.wait(), 0) << program.err();
+        EXPECT_EQ(program.wait(), 0) << program.report(window);
     }
 };
 
@@ -136,7 +90,7 @@ TEST(Window, UserGeometry) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.geometry);
-        ProbesRun run({"-g", r.geometry});
+        ProbesRun run({"-g", r.geometry}, false);
         ASSERT_NE(run.window, 0u) << run.program.err();
         Display* d = Server::get().display;
         XWindowAttributes a;
@@ -220,12 +174,10 @@ TEST(Window, DownPausesTheRun) {
     v.paneCentre(probeSwitch, px, py);
     key(run.window, "Down");
     key(run.window, "a");  // taken while paused, but time does not move
-    // F3 (labels off) repaints the window: once that shows, the keys before
-    // it have been taken.
-    Picture labelled = grab(run.window);
-    key(run.window, "F3");
-    EXPECT_TRUE(waitFor([&] { return grab(run.window) != labelled; }));
-    EXPECT_EQ(pixel(run.window, px, py), colourZERO);
+    // F3 (labels off) repaints the window: once the whole repaint shows,
+    // the keys before it have been taken. (A picture that merely differs
+    // can be the cleared window, before the panes are drawn again.)
+    EXPECT_EQ(repaintedBy(run.window, "F3").at(px, py), colourZERO);
     key(run.window, "Down");
     EXPECT_TRUE(waitForPixel(run.window, px, py, colourONE));
     run.exitWithF10();
@@ -233,7 +185,7 @@ TEST(Window, DownPausesTheRun) {
 
 TEST(Window, SlowRunShowsTheIndeterminatePhase) {
     REQUIRE_X_SERVER();
-    ProbesRun run({"-K", "000000000"});  // 512 one-millisecond waits per step
+    ProbesRun run({"-K", "000000000"}, false);  // 512 one-millisecond waits per step
     ASSERT_NE(run.window, 0u) << run.program.err();
     View v;
     int px, py;
@@ -267,9 +219,8 @@ TEST(Window, ControlKeysChangeTheDisplayLevel) {
     Picture level1 = repaintedBy(run.window, "ctrl+l");
     EXPECT_EQ(level1.at(bx, by), black);  // the module box
     EXPECT_NE(level1.at(ix + 3, iy), colourONE);
-    key(run.window, "ctrl+m");
-    ASSERT_TRUE(waitForPixel(run.window, ix + 3, iy, colourONE));  // its parts
-    Picture level2 = settled(run.window);
+    Picture level2 = repaintedBy(run.window, "ctrl+m");
+    EXPECT_EQ(level2.at(ix + 3, iy), colourONE);  // its parts
     EXPECT_EQ(level2.at(bx, by), white);
     struct Row {
         const char* keys;
@@ -303,15 +254,19 @@ TEST(Window, DraggingTheSubwindowThereAndBackErasesCleanly) {
     REQUIRE_X_SERVER();
     ProbesRun run;
     ASSERT_NE(run.window, 0u) << run.program.err();
-    Picture base = settled(run.window);
+    Picture base = grab(run.window);
+    EXPECT_EQ(base.at(384, 309), red);  // the frame's top-left corner
     mouseTo(run.window, 512, 412);
     xdotool("mousedown 1");
     mouseTo(run.window, 552, 442);
-    // The frame's new top-left corner shows once the drag is drawn.
-    EXPECT_TRUE(waitForPixel(run.window, 424, 339, red));
-    Picture moved = settled(run.window);
+    // The drag erases the frame, then draws it 40 x 30 pixels on: once
+    // its new corner shows and the old one has gone, the drag is drawn.
+    Picture moved;
+    EXPECT_TRUE(waitFor([&] {
+        moved = grab(run.window);
+        return moved.at(424, 339) == red && moved.at(384, 309) != red;
+    })) << runsReport(run.window);
     EXPECT_GT(moved.differences(base), 100);
-    EXPECT_EQ(moved.at(424, 339), red);
     mouseTo(run.window, 512, 412);
     xdotool("mouseup 1");
     EXPECT_TRUE(waitFor([&] { return grab(run.window) == base; }))
@@ -331,15 +286,15 @@ TEST(Window, ZoomAndResetRedraw) {
     View zoomed(6291453, 6291453, 10485755, 10485755);
     int sx, sy;
     zoomed.paneCentre(switchA, sx, sy);
-    EXPECT_TRUE(waitFor([&] {
-        Picture p = grab(run.window);
-        return p != base && p.at(sx, sy) == white && p.at(sx + 60, sy) == white;
-    }));
-    Picture zoomPicture = settled(run.window);
     ScreenTile t = Layout::get().tile(switchA);
     int xs, ys, ws, hs;
     shrink(0.25f, t.x, t.y, t.w, t.h, xs, ys, ws, hs);
-    EXPECT_EQ(zoomPicture.at(zoomed.w->xScale(xs), sy), black);  // the pane's outline, zoomed
+    // The switch's empty box, zoomed, in the pane's outline.
+    EXPECT_TRUE(waitFor([&] {
+        Picture p = grab(run.window);
+        return p != base && p.at(sx, sy) == white && p.at(sx + 60, sy) == white &&
+               p.at(zoomed.w->xScale(xs), sy) == black;
+    })) << runsReport(run.window);
     // Button 3 goes back to the whole world, without connection lines.
     xdotool("click 3");
     EXPECT_TRUE(waitFor([&] { return grab(run.window) == noLines; }));
@@ -377,14 +332,13 @@ TEST(Window, LinesToMultiplexersOnly) {
     REQUIRE_X_SERVER();
     ProbesRun run({"-m"});
     ASSERT_NE(run.window, 0u) << run.program.err();
-    Picture p = settled(run.window);
+    Picture p = grab(run.window);
     EXPECT_TRUE(lineShows(p, muxPart));  // to the multiplexer's select input
     EXPECT_FALSE(lineShows(p, andPart));
     EXPECT_FALSE(lineShows(p, moduleBox));
-    key(run.window, "F7");  // shows at the next drawing of the lines
-    key(run.window, "ctrl+l");
-    EXPECT_TRUE(waitFor([&] { return lineShows(grab(run.window), andPart); }));
-    p = settled(run.window);
+    key(run.window, "F7");  // draws nothing; shows at the next drawing of the lines
+    p = repaintedBy(run.window, "ctrl+l");
+    EXPECT_TRUE(lineShows(p, andPart));
     EXPECT_TRUE(lineShows(p, muxPart));
     EXPECT_TRUE(lineShows(p, moduleBox));
     run.exitWithF10();
@@ -400,35 +354,45 @@ TEST(Window, DeepZoomKeepsLinesInPlace) {
     int mx = whole.w->xScale(ox / 2 + ix / 2), my = whole.w->yScale(oy / 2 + iy / 2);
     View zoomed;
     zoomed.w->reviseView(mx - 1, my - 1, mx + 1, my + 1);
+    // Nothing but the line shows in this view: the picture with the line
+    // drawn across it is the start-up drawing's, whose last part it is.
     ProbesRun run({"-z", std::to_string(mx - 1), std::to_string(my - 1), std::to_string(mx + 1),
-                   std::to_string(my + 1)});
+                   std::to_string(my + 1)},
+                  false);
     ASSERT_NE(run.window, 0u) << run.program.err();
-    Picture p = settled(run.window);
     double ax = zoomed.w->xScale(ox), ay = zoomed.w->yScale(oy);
     double bx = zoomed.w->xScale(ix), by = zoomed.w->yScale(iy);
     ASSERT_GT(std::abs(ax), 40000.0);
     auto lineY = [&](int x) { return ay + (x - ax) * (by - ay) / (bx - ax); };
     int crossed = 0, stray = 0;
-    for (int x = 0; x < p.w; x++) {
-        double y = lineY(x);
-        bool near = false;
-        for (int dy = -2; dy <= 2; dy++) near |= p.at(x, int(y) + dy) == black;
-        if (y >= 2 && y < p.h - 2) crossed += near;
-        for (int py = 0; py < p.h; py++)
-            if (p.at(x, py) == black && std::abs(py - y) > 3) stray++;
-    }
-    EXPECT_GT(crossed, 900);
+    EXPECT_TRUE(waitFor([&] {
+        Picture p = grab(run.window);
+        crossed = stray = 0;
+        for (int x = 0; x < p.w; x++) {
+            double y = lineY(x);
+            bool near = false;
+            for (int dy = -2; dy <= 2; dy++) near |= p.at(x, int(y) + dy) == black;
+            if (y >= 2 && y < p.h - 2) crossed += near;
+            for (int py = 0; py < p.h; py++)
+                if (p.at(x, py) == black && std::abs(py - y) > 3) stray++;
+        }
+        return crossed > 900;
+    })) << crossed
+        << " pixels of the line" << runsReport(run.window);
     EXPECT_EQ(stray, 0);
     run.exitWithF10();
 }
 
 TEST(Window, ZoomOption) {
     REQUIRE_X_SERVER();
-    ProbesRun run({"-z", "0", "0", "769", "550"});
+    ProbesRun run({"-z", "0", "0", "769", "550"}, false);
     ASSERT_NE(run.window, 0u) << run.program.err();
     View v(0, 0, 12587003, 11184809);
-    EXPECT_EQ(v.paneColour(run.window, probeSwitch), colourZERO);
-    EXPECT_EQ(v.paneColour(run.window, probeHiz), colourHIZ);
+    int x, y;
+    v.paneCentre(probeSwitch, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourZERO));
+    v.paneCentre(probeHiz, x, y);
+    EXPECT_TRUE(waitForPixel(run.window, x, y, colourHIZ));
     run.exitWithF10();
 }
 
@@ -472,21 +436,17 @@ TEST(Window, StatusLineOption) {
             for (int x = 32; x < 200; x++) n += p.at(x, y) != white;
         return n;
     };
-    // The run draws the status line, when it is on, with the probes'
-    // values: once a probe shows its value the run has drawn.
-    View v;
-    int px, py;
-    v.paneCentre(probeSwitch, px, py);
+    // The run draws the status line, when it is on, at every step: once the
+    // probes show the run's rest, every step has drawn.
     ProbesRun quiet;
     ASSERT_NE(quiet.window, 0u);
-    ASSERT_TRUE(waitForPixel(quiet.window, px, py, colourZERO));
-    EXPECT_EQ(inked(settled(quiet.window)), 0);
+    EXPECT_EQ(inked(grab(quiet.window)), 0);
     quiet.exitWithF10();
     ProbesRun status({"-t"});
     ASSERT_NE(status.window, 0u);
-    ASSERT_TRUE(waitForPixel(status.window, px, py, colourZERO));
-    EXPECT_TRUE(waitFor([&] { return inked(grab(status.window)) > 20; }))
-        << inked(grab(status.window));
+    EXPECT_GT(inked(grab(status.window)), 20);
+    // At rest: the time of the last change, the queue empty, full speed.
+    EXPECT_TRUE(waitForStatusLine(status.window, "T=27 Q=0 S=0"));
     status.exitWithF10();
 }
 
@@ -544,10 +504,13 @@ TEST(Window, KeyboardMappingChangesDoNotPileUp) {
     // xdotool types a character outside the keymap by remapping a spare
     // keycode, and every remapping sends each client keyboard mapping
     // events, which the window's polls must take too. Left queued, each
-    // round of 3,000 such keys adds about 5 MB to the program. Taken, the
-    // program keeps the size that its busiest moment gave it (the events
-    // are read in batches, so how many wait at once varies with the load):
-    // after a first round, two more add less than one round's pile-up.
+    // round of 3,000 such keys adds a round's events, 5,250 kB, to the
+    // program, every round. Taken, the program keeps the size that its
+    // busiest moment gave it, once: how many events wait at once depends
+    // on how long the program goes unscheduled, but never more than one
+    // round's, since each round ends once the program has read them all.
+    // So after a first round, four more together add less than one and a
+    // half rounds' worth (a pile-up adds four).
     // Under AddressSanitizer freed memory waits in a quarantine instead of
     // being used again, which would grow the program as a pile-up does: the
     // program under test runs without one.
@@ -578,9 +541,12 @@ TEST(Window, KeyboardMappingChangesDoNotPileUp) {
     };
     round();
     long before = residentKb(pid);
-    round();
-    round();
-    EXPECT_LE(residentKb(pid), before + 4096) << "before: " << before << " kB";
+    std::string sizes = std::to_string(before);
+    for (int i = 0; i < 4; i++) {
+        round();
+        sizes += " " + std::to_string(residentKb(pid));
+    }
+    EXPECT_LE(residentKb(pid), before + 8192) << "kB after each round: " << sizes;
     // A layout change that stays: a spare keycode now gives the pound
     // sign, and a key typed on it is read with the new map.
     Display* d = Server::get().display;
@@ -607,6 +573,21 @@ TEST(Window, KeyboardMappingChangesDoNotPileUp) {
     XChangeKeyboardMapping(d, spare, 1, &none, 1);
     XSync(d, False);
     run.exitWithF10();
+}
+
+TEST(Window, TheTestServersDoNotRepeatHeldKeys) {
+    REQUIRE_X_SERVER();
+    // A key whose release comes later than the autorepeat delay (660 ms on
+    // Xvfb), as when xdotool is starved between press and release, would
+    // reach the program as several presses.
+    Server own(24);
+    for (Server* server : {&Server::get(), &Server::pseudoColour(), &own}) {
+        SCOPED_TRACE(server->name);
+        ASSERT_NE(server->display, nullptr) << server->failure;
+        XKeyboardState state;
+        XGetKeyboardControl(server->display, &state);
+        EXPECT_EQ(state.global_auto_repeat, AutoRepeatModeOff);
+    }
 }
 
 TEST(Window, WithoutADisplayTheRunGoesOn) {
@@ -685,32 +666,26 @@ TEST(Window, ArrowKeysChangeTheSlowDownShownInTheStatusLine) {
     REQUIRE_X_SERVER();
     ProbesRun run({"-t"});
     ASSERT_NE(run.window, 0u) << run.program.err();
-    auto statusLine = [&](const Picture& p) {
-        Picture line;
-        line.w = 300;
-        line.h = 20;
-        for (int y = 10; y < 30; y++)
-            for (int x = 0; x < 300; x++) line.px.push_back(p.at(x, y));
-        return line;
+    // The run rests at time 27 with its queue empty; each press of Left
+    // makes the slow-down level one higher, Right one lower, Up 0.
+    struct Row {
+        const char* keys;
+        const char* line;
+        // clang-format off
+    } rows[] = {
+        // keys        status line
+        {"",           "T=27 Q=0 S=0"},
+        {"Left",       "T=27 Q=0 S=1"},
+        {"Right",      "T=27 Q=0 S=0"},
+        {"Left Left",  "T=27 Q=0 S=2"},
+        {"Up",         "T=27 Q=0 S=0"},
     };
-    auto shows = [&](const Picture& line) {
-        return waitFor([&] { return statusLine(grab(run.window)) == line; });
-    };
-    auto changesFrom = [&](const Picture& line) {
-        return waitFor([&] { return statusLine(grab(run.window)) != line; });
-    };
-    Picture fullSpeed = statusLine(settled(run.window));
-    key(run.window, "Left");
-    EXPECT_TRUE(changesFrom(fullSpeed));
-    Picture slower = statusLine(settled(run.window));
-    EXPECT_NE(slower, fullSpeed);
-    key(run.window, "Right");
-    EXPECT_TRUE(shows(fullSpeed));
-    key(run.window, "Left Left");
-    EXPECT_TRUE(changesFrom(fullSpeed));
-    EXPECT_NE(statusLine(settled(run.window)), fullSpeed);
-    key(run.window, "Up");
-    EXPECT_TRUE(shows(fullSpeed));
+    // clang-format on
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        if (*r.keys) key(run.window, r.keys);
+        EXPECT_TRUE(waitForStatusLine(run.window, r.line));
+    }
     run.exitWithF10();
 }
 

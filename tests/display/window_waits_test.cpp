@@ -16,6 +16,7 @@
 #include "display/rendering.h"
 #include "harness.h"
 #include "kernel/driver.h"
+#include "probes_view.h"
 #include "xsession.h"
 
 using namespace xsession;
@@ -48,14 +49,7 @@ const int unslowedStates = 4;
 void enter(Program& run, Window w, const RunState& s) {
     key(w, std::string(s.keys) + " q");
     EXPECT_TRUE(waitFor([&] { return run.err().find("(char=q,int=113)") != std::string::npos; }))
-        << run.err();
-}
-
-// The process state letter of /proc/<pid>/stat ('R' running, 'S' asleep).
-char processState(pid_t pid) {
-    std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(") ");
-    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+        << run.report(w);
 }
 
 // The pid of this test's child process running the program at path, or 0.
@@ -128,15 +122,17 @@ TEST(WindowWaits, EveryGeometryOpensAWindowAndRuns) {
         // loop's poll, ends it.
         Program run(fixture("display_probes"), {"-g", r.geometry});
         Window w = findWindow();
-        ASSERT_NE(w, 0u) << run.err();
+        ASSERT_NE(w, 0u) << run.report();
         XWindowAttributes a;
-        ASSERT_TRUE(XGetWindowAttributes(Server::get().display, w, &a));
+        ASSERT_TRUE(XGetWindowAttributes(Server::get().display, w, &a)) << run.report(w);
         EXPECT_EQ(a.x, r.x);
         EXPECT_EQ(a.y, r.y);
         EXPECT_EQ(a.width, r.w);
         EXPECT_EQ(a.height, r.h);
-        xdotool("key --window " + id(w) + " F10");
-        EXPECT_EQ(run.wait(), 0) << run.err();
+        // The press alone: F10 ends the run at its press, so a release sent
+        // to the window could find it gone.
+        xdotool("keydown --window " + id(w) + " F10");
+        EXPECT_EQ(run.wait(), 0) << run.report(w);
     }
 }
 
@@ -188,10 +184,10 @@ TEST(WindowWaits, ClosedWindowEndsTheRunInEveryState) {
             Window w = findWindow();
             ASSERT_NE(w, 0u) << run.err();
             EXPECT_TRUE(takesCloseRequest(w));
-            settled(w);
+            EXPECT_TRUE(displaycircuits::waitForRest(w));
             enter(run, w, s);
             c.close(w);
-            EXPECT_EQ(run.wait(), 0) << run.err();
+            EXPECT_EQ(run.wait(), 0) << run.report(w);
         }
         // Mid-run at full speed: a free-running clock, whose probe's pane
         // changes between two pictures once the run is under way.
@@ -208,7 +204,7 @@ TEST(WindowWaits, ClosedWindowEndsTheRunInEveryState) {
                 return grab(w) != before;
             }));
             c.close(w);
-            EXPECT_EQ(run.wait(), 0) << run.err();
+            EXPECT_EQ(run.wait(), 0) << run.report(w);
         }
     }
 }
@@ -252,7 +248,7 @@ TEST(WindowWaits, SlowedRunSleepsThroughEachPauseInOneWait) {
     for (int i = 0; i < steps; i++) ASSERT_TRUE(nextStep(shown)) << "step " << i;
     EXPECT_LT(wakes(pid) - first, 10 * steps) << "wakes before the steps: " << first;
     key(w, "F10");
-    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_EQ(run.wait(), 0) << run.report(w);
 }
 
 TEST(WindowWaits, WindowDestroyedDuringTheFirstExposureWaitEndsTheRun) {
@@ -298,13 +294,13 @@ TEST(WindowWaits, RunWithNothingToDoSleepsUntilAnEvent) {
         Program run(fixture("display_probes"), s.args);
         Window w = findWindow();
         ASSERT_NE(w, 0u) << run.err();
-        settled(w);
+        EXPECT_TRUE(displaycircuits::waitForRest(w));
         enter(run, w, s);
         pid_t pid = childRunning(fixture("display_probes"));
         ASSERT_GT(pid, 0);
         expectAsleep(pid);
         // The next event wakes it.
         key(w, "F10");
-        EXPECT_EQ(run.wait(), 0) << run.err();
+        EXPECT_EQ(run.wait(), 0) << run.report(w);
     }
 }

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include <X11/Xutil.h>
 
@@ -41,6 +43,17 @@ std::string readAll(const std::string& path) {
 // expected and must not end the test.
 static int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// Xvfb is started without autorepeat; a server that repeats all the same
+// is told not to through the test's own connection, as `xset r off` does.
+static bool autorepeatOff(Display* d) {
+    XKeyboardState state;
+    XGetKeyboardControl(d, &state);
+    if (state.global_auto_repeat == AutoRepeatModeOff) return true;
+    XAutoRepeatOff(d);
+    XGetKeyboardControl(d, &state);
+    return state.global_auto_repeat == AutoRepeatModeOff;
+}
+
 Server& Server::get() {
     static Server s(24);
     return s;
@@ -68,7 +81,8 @@ Server::Server(int depth) {
         close(ready[0]);
         std::string fd = std::to_string(ready[1]);
         std::string screen = "1280x1024x" + std::to_string(depth);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+        // -r: no autorepeat.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-r",
                "-nolisten", "tcp", (char*)nullptr);
         _exit(127);
     }
@@ -90,6 +104,10 @@ Server::Server(int depth) {
         failure = "Xvfb did not start";
         if (exitStatus == 127) failure += ": Xvfb is not installed";
         failure += "\n" + readAll(logPath);
+        name.clear();
+    } else if (!autorepeatOff(display)) {
+        stop(SIGKILL);
+        failure = "the X server repeats held keys and cannot be made not to";
         name.clear();
     }
     unlink(logPath);
@@ -118,8 +136,18 @@ void Server::stop(int sig) {
     }
 }
 
+// The programs alive, whose reports a failed wait gives.
+static std::vector<const Program*>& livePrograms() {
+    static std::vector<const Program*> programs;
+    return programs;
+}
+
 Program::Program(const std::string& path, const std::vector<std::string>& args,
-                 const Server* server) {
+                 const Server* server)
+    : server(server) {
+    livePrograms().push_back(this);
+    command = path.substr(path.rfind('/') + 1);
+    for (const std::string& a : args) command += " " + a;
     char out[] = "/tmp/tovrin_xoutXXXXXX", err[] = "/tmp/tovrin_xerrXXXXXX";
     int fo = mkstemp(out), fe = mkstemp(err);
     outPath = out;
@@ -142,6 +170,8 @@ Program::Program(const std::string& path, const std::vector<std::string>& args,
 }
 
 Program::~Program() {
+    auto& programs = livePrograms();
+    programs.erase(std::remove(programs.begin(), programs.end(), this), programs.end());
     if (pid > 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -151,20 +181,80 @@ Program::~Program() {
 }
 
 int Program::wait(int ms) {
-    int status = 0;
-    bool ended = waitFor(
-        [&] {
-            if (pid <= 0) return true;
-            if (waitpid(pid, &status, WNOHANG) != pid) return false;
-            exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            pid = 0;
-            return true;
-        },
-        ms);
-    return ended ? exitStatus : -1;
+    return waitFor([&] { return !running(); }, ms) ? exitStatus : -1;
 }
 
-bool Program::running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+bool Program::running() {
+    if (pid <= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return true;
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid = 0;
+    return false;
+}
+
+// The last lines of a program's output, indented, with its size.
+static std::string lastLines(const std::string& text, int lines = 20) {
+    if (text.empty()) return " (empty)\n";
+    size_t from = text.size();
+    for (int n = 0; n <= lines && from > 0; n++) from = text.rfind('\n', from - 1);
+    from = from == std::string::npos ? 0 : from + 1;
+    std::ostringstream s;
+    s << " (" << text.size() << " bytes)" << (from > 0 ? ", the last lines" : "") << ":\n";
+    std::istringstream in(text.substr(from));
+    for (std::string line; std::getline(in, line);) s << "  | " << line << "\n";
+    return s.str();
+}
+
+char processState(pid_t pid) {
+    std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(") ");
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+std::string Program::report(Window w) const {
+    std::ostringstream s;
+    s << "\nprogram " << command << ": ";
+    if (pid > 0) {
+        char state = processState(pid);
+        if (state == 'Z') s << "has ended (not yet waited for)";
+        else s << "running as process " << pid << " (state " << state << ")";
+    } else if (pid < 0) {
+        s << "could not be started";
+    } else {
+        s << "ended with status " << exitStatus;
+    }
+    s << "\n";
+    if (w) s << windowState(w, server ? server->display : nullptr) << "\n";
+    s << "standard output" << lastLines(out()) << "standard error" << lastLines(err());
+    return s.str();
+}
+
+std::string windowState(Window w, Display* d) {
+    std::ostringstream s;
+    s << "window 0x" << std::hex << w << std::dec;
+    if (!d) return s.str() + ": no X server";
+    XSync(d, False);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return s.str() + ": does not exist";
+    char* title = nullptr;
+    if (XFetchName(d, w, &title) && title) {
+        s << " \"" << title << "\"";
+        XFree(title);
+    }
+    const char* mapped = a.map_state == IsViewable     ? "viewable"
+                         : a.map_state == IsUnviewable ? "mapped, not viewable"
+                                                       : "unmapped";
+    s << ": exists, " << mapped << ", " << a.width << "x" << a.height << "+" << a.x << "+" << a.y;
+    return s.str();
+}
+
+std::string runsReport(Window w) {
+    std::string s;
+    if (w) s = "\n" + windowState(w);
+    for (const Program* p : livePrograms()) s += p->report();
+    return s;
+}
 
 std::string fixture(const char* name) {
     return std::string(TOVRIN_FIXTURE_DIR) + "/fixture_" + name;
@@ -239,29 +329,115 @@ void markWindow(Window w) {
 
 bool markShows(Window w) { return pixel(w, markSize / 2, markSize / 2) == markColour; }
 
+int framePixels(const Picture& p) { return int(std::count(p.px.begin(), p.px.end(), red)); }
+
 Picture repaintedBy(Window w, const std::string& keys) {
     markWindow(w);
     EXPECT_TRUE(markShows(w)) << "the mark did not show";
     key(w, keys);
-    EXPECT_TRUE(waitFor([&] { return !markShows(w); })) << "no repaint after " << keys;
-    return settled(w);
+    // The repaint clears the window first and draws the frame last; one
+    // picture is taken whole, between two of the program's requests.
+    Picture p;
+    bool marked = true;
+    EXPECT_TRUE(waitFor([&] {
+        p = grab(w);
+        marked = p.at(markSize / 2, markSize / 2) == markColour;
+        return !marked && framePixels(p) > 100;
+    })) << "no whole repaint after "
+        << keys << ": the mark " << (marked ? "stays" : "went") << ", " << framePixels(p)
+        << " frame pixels" << runsReport(w);
+    return p;
+}
+
+::testing::AssertionResult waitForPixel(Window w, int x, int y, unsigned colour, int ms) {
+    unsigned seen = 0;
+    if (waitFor([&] { return (seen = pixel(w, x, y)) == colour; }, ms))
+        return ::testing::AssertionSuccess();
+    char text[80];
+    std::snprintf(text, sizeof text, "pixel (%d, %d) shows %06X, not %06X, after %d ms", x, y, seen,
+                  colour, ms);
+    return ::testing::AssertionFailure() << text << runsReport(w);
+}
+
+std::string statusLine(Window w, int x, int y, Display* d) {
+    // The glyphs the status line can hold, drawn as the program draws its
+    // text (XDrawImageString: the background box and the glyphs) with the
+    // server's default font, black on white.
+    static const char glyphs[] = " 0123456789=QST";
+    const int count = int(sizeof glyphs - 1);
+    int screen = DefaultScreen(d);
+    XFontStruct* font = XQueryFont(d, XGContextFromGC(DefaultGC(d, screen)));
+    if (!font) return "";
+    int width = font->max_bounds.width, ascent = font->ascent, height = ascent + font->descent;
+    bool fixed = font->min_bounds.width == width;
+    XFreeFontInfo(nullptr, font, 1);
+    if (!fixed || width <= 0 || height <= 0) return "";
+    Pixmap drawn = XCreatePixmap(d, RootWindow(d, screen), unsigned(width * count),
+                                 unsigned(height), unsigned(DefaultDepth(d, screen)));
+    GC gc = XCreateGC(d, drawn, 0, nullptr);
+    XSetForeground(d, gc, BlackPixel(d, screen));
+    XSetBackground(d, gc, WhitePixel(d, screen));
+    XDrawImageString(d, drawn, gc, 0, ascent, glyphs, count);
+    XImage* im =
+        XGetImage(d, drawn, 0, 0, unsigned(width * count), unsigned(height), AllPlanes, ZPixmap);
+    XFreeGC(d, gc);
+    XFreePixmap(d, drawn);
+    if (!im) return "";
+    Picture p = grab(w, d);
+    std::string text;
+    for (int at = x; at + width <= p.w; at += width) {
+        char found = 0;
+        for (int g = 0; g < count && !found; g++) {
+            bool same = true;
+            for (int j = 0; j < height && same; j++)
+                for (int i = 0; i < width && same; i++) {
+                    bool ink = (unsigned(XGetPixel(im, g * width + i, j)) & 0xFFFFFF) == black;
+                    same = p.at(at + i, y - ascent + j) == (ink ? black : white);
+                }
+            if (same) found = glyphs[g];
+        }
+        if (!found) break;
+        text += found;
+    }
+    XDestroyImage(im);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+::testing::AssertionResult waitForStatusLine(Window w, const std::string& text, int ms, int x,
+                                             int y) {
+    std::string seen;
+    if (waitFor([&] { return (seen = statusLine(w, x, y)) == text; }, ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the status line reads \"" << seen << "\", not \""
+                                         << text << "\", after " << ms << " ms" << runsReport(w);
+}
+
+// Runs a command line against the test's X server; its status (128 +
+// signal when killed) and what it wrote.
+static int runCommand(const std::string& command, std::string& output) {
+    std::string cmd = "DISPLAY=" + Server::get().name + " " + command + " 2>&1";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) output.append(buf, n);
+    int status = pclose(f);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 int xdotool(const std::string& args) {
-    std::string cmd = "DISPLAY=" + Server::get().name + " xdotool " + args + " >/dev/null 2>&1";
-    return std::system(cmd.c_str());
+    std::string output;
+    int status = runCommand("xdotool " + args, output);
+    if (status != 0)
+        ADD_FAILURE() << "xdotool " << args << ": status " << status << "\n"
+                      << output << runsReport();
+    return status;
 }
 
 std::string shell(const std::string& command) {
-    std::string cmd = "DISPLAY=" + Server::get().name + " " + command + " 2>&1";
-    std::string s;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        pclose(f);
-    }
-    return s;
+    std::string output;
+    runCommand(command, output);
+    return output;
 }
 
 void key(Window w, const std::string& keys) {

@@ -29,9 +29,15 @@ bool onPath(const char* program);
 
 std::string readAll(const std::string& path);
 
+// The state letter of /proc/<pid>/stat: 'R' running, 'S' asleep, 'Z' ended
+// and not yet waited for, '?' no such process.
+char processState(pid_t pid);
+
 // A private Xvfb on a display number that Xvfb picks itself from the free
 // ones (-displayfd), with the test's own connection to it. Tests running at
-// the same time never share a server, and none ever uses $DISPLAY.
+// the same time never share a server, and none ever uses $DISPLAY. The
+// server never repeats a held key: a press whose release comes late (a
+// starved xdotool) stays one press.
 class Server {
 public:
     std::string name;            // ":n"; empty when the server did not start
@@ -68,6 +74,8 @@ public:
     Program(const std::string& path, const std::vector<std::string>& args,
             const Server* server = &Server::get());
     ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
     // Exit status, 128 + signal when killed, or -1 when still running.
     int wait(int ms = 10000);
     bool running();
@@ -75,12 +83,24 @@ public:
     pid_t processId() const { return pid; }
     std::string out() const { return readAll(outPath); }
     std::string err() const { return readAll(errPath); }
+    // For the message of a failed wait: the command line, whether the
+    // program runs or how it ended, the state of window w (when given) and
+    // what the program wrote on standard output and standard error.
+    std::string report(Window w = 0) const;
 
 private:
     pid_t pid = 0;
     int exitStatus = -1;
-    std::string outPath, errPath;
+    std::string command, outPath, errPath;
+    const Server* server;
 };
+
+// Whether window w exists, and if so its title, map state and geometry.
+std::string windowState(Window w, Display* d = Server::get().display);
+
+// The reports of every program alive, window w's state among them: the
+// message of a failed wait that knows no program of its own.
+std::string runsReport(Window w = 0);
 
 // The path of a fixture circuit's executable.
 std::string fixture(const char* name);
@@ -109,7 +129,10 @@ struct Picture {
 
 Picture grab(Window w, Display* d = Server::get().display);
 
-// The picture once it has stopped changing for a while.
+// The picture once it has stopped changing for a while. A program that
+// is not scheduled for that while passes for settled: wait instead for a
+// state the program shows (a pane's colour, the status line's text, the
+// mark that a repaint clears).
 Picture settled(Window w, int quietMs = 300);
 
 inline unsigned pixel(Window w, int x, int y) { return grab(w).at(x, y); }
@@ -125,17 +148,32 @@ const int markSize = 8;
 void markWindow(Window w);
 bool markShows(Window w);
 
-// Marks the window, presses keys that repaint the whole window, and
-// returns the picture once the mark has gone and the picture has rested;
-// a failure when the mark stays.
+// The pixels of the subwindow frame, the last drawing of every repaint:
+// its dashes show red where they cross the white background.
+int framePixels(const Picture& p);
+
+// Marks the window, presses keys that repaint the whole window once, and
+// returns the first picture with the mark gone and the subwindow frame
+// drawn again: the repaint's last drawing, so the picture is the whole
+// repaint's. A failure when that picture does not come.
 Picture repaintedBy(Window w, const std::string& keys);
 
-// Waits until pixel (x, y) of the window shows colour.
-inline bool waitForPixel(Window w, int x, int y, unsigned colour, int ms = 5000) {
-    return waitFor([&] { return pixel(w, x, y) == colour; }, ms);
-}
+// Waits until pixel (x, y) of the window shows colour; the failure says
+// what it shows, with the report of the runs.
+::testing::AssertionResult waitForPixel(Window w, int x, int y, unsigned colour, int ms = 5000);
 
-// Runs xdotool against the test's X server.
+// The status line's text as the window shows it, read back glyph by glyph
+// in the server's default font from its baseline's start (x, y), trailing
+// blanks dropped; empty when no status line is drawn there. (32, 25) is
+// its place in a 1025 x 825 window on the whole schematic.
+std::string statusLine(Window w, int x = 32, int y = 25, Display* d = Server::get().display);
+
+// Waits until the status line reads text, e.g. "T=27 Q=0 S=0".
+::testing::AssertionResult waitForStatusLine(Window w, const std::string& text, int ms = 5000,
+                                             int x = 32, int y = 25);
+
+// Runs xdotool against the test's X server; a status other than 0 is a
+// failure of the test, with what xdotool wrote. Returns the status.
 int xdotool(const std::string& args);
 
 // Runs a command line against the test's X server; returns what it wrote.
