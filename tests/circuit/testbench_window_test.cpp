@@ -85,6 +85,12 @@ std::vector<SimTime> restTimes(int presses) {
     return times;
 }
 
+// The status line of the run at rest after rest n of restTimes: the time
+// of the last change and an empty queue at full speed.
+std::string atRest(const std::vector<SimTime>& rests, int n) {
+    return "T=" + std::to_string(rests[size_t(n)]) + " Q=0 S=0";
+}
+
 TEST(TestBenchWindow, RegistersAfterPress39) {
     REQUIRE_X_SERVER();
     RegisterPanes panes;
@@ -93,10 +99,7 @@ TEST(TestBenchWindow, RegistersAfterPress39) {
     Program program(std::string(TOVRIN_BIN_DIR) + "/tovrin", {"-t"});
     Window window = findWindow();
     ASSERT_NE(window, 0u) << program.report();
-    // At rest the status line shows the time of the last change and an
-    // empty queue at full speed.
-    auto atRest = [&](int n) { return "T=" + std::to_string(rests[size_t(n)]) + " Q=0 S=0"; };
-    ASSERT_TRUE(waitForStatusLine(window, atRest(0))) << "the start-up";
+    ASSERT_TRUE(waitForStatusLine(window, atRest(rests, 0))) << "the start-up";
     // Press 0 releases reset (key 0), presses 1 to 39 toggle the clock (key
     // 1). Each toggles its switch, whose pane is filled while ONE (reset
     // starts ONE, the clock ZERO): once the pane shows the new value the
@@ -110,7 +113,8 @@ TEST(TestBenchWindow, RegistersAfterPress39) {
         int k = keyChar - '0';
         ASSERT_TRUE(waitForPixel(window, panes.keyX[k], panes.keyY[k], toOne ? black : white))
             << "press " << n << " (key " << keyChar << ") did not show";
-        ASSERT_TRUE(waitForStatusLine(window, atRest(n + 1))) << "press " << n << " did not settle";
+        ASSERT_TRUE(waitForStatusLine(window, atRest(rests, n + 1)))
+            << "press " << n << " did not settle";
     }
     const unsigned finalValue[8] = {0, 0x00F0, 0x00C0, 0x0030, 0x00F1, 0x00F2, 0x00F3, 0x00F4};
     std::string wrong;
@@ -133,27 +137,33 @@ TEST(TestBenchWindow, RegistersAfterPress39) {
 // The keypad's digits work the switches as the digit keys do (for a
 // keyboard whose 0 and 1 are shifted keys): KP_0 releases reset, KP_1
 // raises and lowers the clock. xdotool types each as the keypad key at the
-// level that gives the digit, as Num Lock does.
+// level that gives the digit, as Num Lock does. Each press must show on
+// its switch's pane, and the run must then rest where the same presses of
+// 0 and 1 leave it in-process.
 TEST(TestBenchWindow, KeypadDigitsWorkTheSwitches) {
     REQUIRE_X_SERVER();
     RegisterPanes panes;
-    Program program(std::string(TOVRIN_BIN_DIR) + "/tovrin", {});
+    const std::vector<SimTime> rests = restTimes(2);
+    Program program(std::string(TOVRIN_BIN_DIR) + "/tovrin", {"-t"});
     Window window = findWindow();
-    ASSERT_NE(window, 0u) << program.err();
-    settled(window);
+    ASSERT_NE(window, 0u) << program.report();
+    ASSERT_TRUE(waitForStatusLine(window, atRest(rests, 0))) << "the start-up";
     struct Press {
         const char* key;
         int pane;  // 0 reset, 1 clock
         unsigned shows;
     };
     const Press presses[] = {{"KP_0", 0, white}, {"KP_1", 1, black}, {"KP_1", 1, white}};
-    for (const Press& p : presses) {
+    for (int n = 0; n < 3; n++) {
+        const Press& p = presses[n];
         key(window, p.key);
-        EXPECT_TRUE(waitForPixel(window, panes.keyX[p.pane], panes.keyY[p.pane], p.shows)) << p.key;
-        settled(window);
+        ASSERT_TRUE(waitForPixel(window, panes.keyX[p.pane], panes.keyY[p.pane], p.shows))
+            << p.key << ", press " << n << ", did not show";
+        ASSERT_TRUE(waitForStatusLine(window, atRest(rests, n + 1)))
+            << p.key << ", press " << n << ", did not settle";
     }
     key(window, "F10");
-    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_EQ(program.wait(), 0) << program.report(window);
 }
 
 // The README's zoom onto the registers: in the view that its -z rectangle

@@ -302,22 +302,6 @@ Picture grab(Window w, Display* d) {
     return p;
 }
 
-Picture settled(Window w, int quietMs) {
-    Picture last = grab(w);
-    int quiet = 0;
-    for (int t = 0; t < 10000 && quiet < quietMs; t += 50) {
-        pause(50);
-        Picture now = grab(w);
-        if (now == last) {
-            quiet += 50;
-        } else {
-            quiet = 0;
-            last = now;
-        }
-    }
-    return last;
-}
-
 void markWindow(Window w) {
     Display* d = Server::get().display;
     GC gc = XCreateGC(d, w, 0, nullptr);

@@ -129,12 +129,6 @@ struct Picture {
 
 Picture grab(Window w, Display* d = Server::get().display);
 
-// The picture once it has stopped changing for a while. A program that
-// is not scheduled for that while passes for settled: wait instead for a
-// state the program shows (a pane's colour, the status line's text, the
-// mark that a repaint clears).
-Picture settled(Window w, int quietMs = 300);
-
 inline unsigned pixel(Window w, int x, int y) { return grab(w).at(x, y); }
 
 // A colour the program never draws, and the square it marks.
