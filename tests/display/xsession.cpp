@@ -398,7 +398,7 @@ std::string statusLine(Window w, int x, int y, Display* d) {
 
 // Runs a command line against the test's X server; its status (128 +
 // signal when killed) and what it wrote.
-static int runCommand(const std::string& command, std::string& output) {
+static int runOnServer(const std::string& command, std::string& output) {
     std::string cmd = "DISPLAY=" + Server::get().name + " " + command + " 2>&1";
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) return -1;
@@ -411,7 +411,7 @@ static int runCommand(const std::string& command, std::string& output) {
 
 int xdotool(const std::string& args) {
     std::string output;
-    int status = runCommand("xdotool " + args, output);
+    int status = runOnServer("xdotool " + args, output);
     if (status != 0)
         ADD_FAILURE() << "xdotool " << args << ": status " << status << "\n"
                       << output << runsReport();
@@ -420,7 +420,7 @@ int xdotool(const std::string& args) {
 
 std::string shell(const std::string& command) {
     std::string output;
-    runCommand(command, output);
+    runOnServer(command, output);
     return output;
 }
 
